@@ -1,0 +1,7 @@
+find_package(Threads REQUIRED)
+find_package(Boost REQUIRED)
+find_package(CURL REQUIRED)
+find_package(EXPAT REQUIRED)
+find_package(LibArchive REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_library(CCTZ_LIBRARY cctz REQUIRED)

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cerrno>
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace ortivel {
+
+/// Tells files apart whatever their names. It stays unique for as long as the file is open.
+struct FileId
+{
+    std::uint64_t device;
+    std::uint64_t inode;
+
+    auto operator<=>(const FileId&) const = default;
+};
+
+enum class ByteLock
+{
+    None,
+    Shared,
+    Exclusive,
+};
+
+/// An open, close-on-exec descriptor. Failures are thrown as std::system_error.
+///
+/// Its locks on single bytes belong to this object, not to the thread or the process: they conflict with those of any
+/// other descriptor, and go when the object or the process does.
+class FileDescriptor
+{
+public:
+    /// `flags` are those of open(2).
+    FileDescriptor(const std::string& path, int flags);
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return descriptor_; }
+    FileId id() const;
+    std::int64_t size() const;
+    bool isDirectory() const;
+
+    /// Takes, converts or drops the lock on a byte in one step. False, with nothing changed, when another's is in the
+    /// way.
+    bool tryLock(int byte, ByteLock lock);
+
+    bool isLockedByOthers(int byte) const;
+
+private:
+    const int descriptor_;
+};
+
+[[noreturn]] void throwSystemError(int error = errno);
+
+} // namespace ortivel
