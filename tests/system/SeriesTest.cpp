@@ -1,0 +1,206 @@
+#include "system/SystemTest.h"
+
+#include "support/FakeLoader.h"
+
+#include <random>
+
+namespace ortivel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Answers = FakeLoader::Answers;
+
+ArchiveBars before(ArchiveBars bars, double end)
+{
+    std::erase_if(bars, [&](const ArchiveBar& bar) { return bar.date >= end; });
+    return bars;
+}
+
+Candles newest(Candles candles, int count)
+{
+    candles.resize(std::min<std::size_t>(candles.size(), count));
+    return candles;
+}
+
+/// What a query must deliver when all of `bars` is within reach.
+Candles expectedFor(const Query& query, const Reference& reference, const ArchiveBars& bars)
+{
+    Candles all = reference.candles(bars, query.start, query.end);
+    return query.count > 0 ? newest(all, query.count) : query.start > 0 ? all : newest(all, 300);
+}
+
+void expectSeries(const Client& client, const Query& query, const Candles& expected)
+{
+    const Report report = client.receive(query);
+    EXPECT_TRUE(report.succeeded()) << report;
+    EXPECT_EQ(firstDifference(report.candles, expected), "")
+        << query.period << " from " << show(query.start) << " to " << show(query.end) << ", count " << query.count;
+}
+
+/// The archive has the market up to some moment, and the loader has all of it.
+struct Market
+{
+    const char* timeframe;
+    std::chrono::seconds step;
+    const char* from;
+    const char* archiveEnd;
+    const char* now;
+    std::vector<std::string> loaderTimeframes;
+    std::vector<std::string> periods;
+};
+
+class Series : public SystemTest
+{
+protected:
+    /// Asks random queries under every mode, and compares each answer with the market's own candles.
+    void expectOneSeries(const Market& market)
+    {
+        const double from = at(market.from);
+        const double now = at(market.now);
+        ArchiveBars bars = randomWalk(from, now, {.step = market.step, .withFirstTick = true});
+        std::mt19937 random(7);
+        std::erase_if(bars, [&](const ArchiveBar&) { return random() % 5 == 0; });
+        publish(market.timeframe, before(bars, at(market.archiveEnd)));
+        ASSERT_TRUE(connect().prepare({market.timeframe, from}).succeeded());
+
+        for (const auto& [dayOffset, weekOffset] : {std::pair{0, 0}, {0, 1}, {-7, 0}, {-7, 1}, {2, -1}}) {
+            FakeLoader loader(market.loaderTimeframes, bars,
+                              weekOffset ? Answers::InsideTheCall : Answers::OnAnotherThread, dayOffset, weekOffset);
+            const Client client(server.port(), data.path(), {dayOffset, weekOffset, &loader});
+            client.setClock(now + 5 * kHour);
+            for (const std::string& period : market.periods) {
+                for (const auto weekend : {WeekendCandleHide, WeekendCandleShow, WeekendCandleMergeToNextWeek}) {
+                    const auto openPrice = static_cast<OpenPriceCandlesMode>(random() % 2);
+                    SCOPED_TRACE(testing::Message()
+                                 << "offsets " << dayOffset << '/' << weekOffset << ", weekend mode " << weekend);
+                    client->setWeekendCandleMode(weekend);
+                    client->setOpenPriceCandlesMode(openPrice);
+                    const Reference reference{period, dayOffset, weekOffset, weekend, openPrice};
+
+                    const double start = std::uniform_real_distribution(from, now - 4)(random);
+                    const double end = std::uniform_real_distribution(now - 3, now)(random);
+                    const int count = 1 + static_cast<int>(random() % reference.candles(bars, start).size());
+                    for (const Query& query : {Query{period, from},
+                                               {period, start, end},
+                                               {period, start, 0, count},
+                                               {period, 0, end, count}})
+                        expectSeries(client, query, expectedFor(query, reference, bars));
+                }
+            }
+        }
+    }
+};
+
+TEST_F(Series, MinutesFromCacheAndLoaderAreOneSeries)
+{
+    expectOneSeries({"m1", 5min, "2024-12-18", "2025-01-06 09:20", "2025-01-08 11:00", {"m1", "m5"}, {"m5", "m15"}});
+}
+
+TEST_F(Series, HoursFromCacheAndLoaderAreOneSeries)
+{
+    expectOneSeries({"H1",
+                     1h,
+                     "2024-09-03",
+                     "2025-03-09 21:00",
+                     "2025-03-12 11:00",
+                     {"H1", "D1"},
+                     {"H1", "H4", "D1", "D3", "W1", "W2", "M1", "M3"}});
+}
+
+TEST_F(Series, AnArchiveThatLagsIsMadeUpByTheLoader)
+{
+    expectOneSeries({"H1",
+                     1h,
+                     "2024-09-03",
+                     "2024-12-15 03:00",
+                     "2025-03-09 11:00",
+                     {"H1", "D7", "W1"},
+                     {"H1", "H12", "D1", "W1", "M1"}});
+}
+
+TEST_F(Series, ARangeThatEndsBeforeThePresentSliceIsNotCutAtTheWeekStart)
+{
+    const ArchiveBars bars = randomWalk(at("2024-12-23"), at("2025-01-03"), {.step = 1h});
+    publish("H1", bars);
+    const Client client = connect();
+    client.setClock(at("2025-01-03 15:00"));
+    const Query query{"H1", at("2024-12-30"), at("2024-12-31 23:00")};
+    ASSERT_TRUE(client.prepare(query).succeeded());
+
+    const Candles expected = expectedFor(query, {"H1"}, bars);
+    ASSERT_EQ(expected.size(), 48U);
+    expectSeries(client, query, expected);
+}
+
+TEST_F(Series, WithoutALoaderTheCandleOfTheNewestQuoteIsLeftOut)
+{
+    const ArchiveBars bars = randomWalk(at("2025-02-03"), at("2025-02-20 10:00"), {.step = 1h});
+    publish("H1", bars);
+    const Client client = connect();
+    ASSERT_TRUE(client.prepare({"D1"}).succeeded());
+
+    client.setClock(at("2025-03-05"));
+    expectSeries(client, {"D1"}, Reference{"D1"}.candles(before(bars, at("2025-02-20"))));
+    client.setClock(at("2025-02-21"));
+    expectSeries(client, {"D1"}, Reference{"D1"}.candles(before(bars, at("2025-02-16"))));
+}
+
+/// Whole-history slices as the archive has them: its days end at 17:00.
+class LongSeries : public SystemTest
+{
+protected:
+    void publishMarket(const char* firstHour, const char* archiveEnd)
+    {
+        const ArchiveBars stored = before(bars, at(archiveEnd));
+        for (const char* timeframe : {"D1", "W1", "M1"}) {
+            ArchiveBars whole;
+            for (const Candle& candle : Reference{timeframe, kDayOffset}.candles(stored))
+                whole.push_back(toArchiveBar(candle));
+            archive.addBars(kInstrument, kStream, timeframe, whole);
+        }
+        publish("H1", {stored.begin() + std::ssize(before(stored, at(firstHour))), stored.end()});
+    }
+
+    void expectEveryPeriod(const Client& client, const std::vector<Query>& shapes)
+    {
+        for (const char* period : {"D1", "D5", "W1", "W3", "M1", "M6"}) {
+            for (Query query : shapes) {
+                query.period = period;
+                ASSERT_TRUE(client.prepare(query).succeeded());
+                expectSeries(client, query, expectedFor(query, {period, kDayOffset}, bars));
+            }
+        }
+    }
+
+    static constexpr int kDayOffset = -7;
+    const ArchiveBars bars =
+        randomWalk(at("2021-03-10 17:00"), at("2025-03-12 11:00"), {.step = 3h, .skipWeekends = true});
+};
+
+TEST_F(LongSeries, OlderCandlesComeFromTheWholeHistorySlice)
+{
+    publishMarket("2023-05-17 10:00", "2025-03-07 17:00");
+    FakeLoader loader({"H1"}, bars, Answers::OnAnotherThread, kDayOffset);
+    const Client client = connect({.dayOffset = kDayOffset, .loader = &loader});
+    client.setClock(at("2025-03-12 16:00"));
+
+    expectEveryPeriod(client, {{"", at("2023-02-01"), at("2023-08-01")},
+                               {"", at("2021-01-01")},
+                               {"", at("2020-06-01"), at("2021-03-09")},
+                               {"", 0, at("2023-06-01"), 40},
+                               {"", 0, 0, 2000}});
+}
+
+TEST_F(LongSeries, TheWholeHistorySliceEndsWhereTheLoaderBegins)
+{
+    // So little hour history that the loader's first candle lies before the switch to it.
+    publishMarket("2025-03-04 10:00", "2025-03-06 17:00");
+    FakeLoader loader({"H1"}, bars, Answers::InsideTheCall, kDayOffset);
+    const Client client = connect({.dayOffset = kDayOffset, .loader = &loader});
+    client.setClock(at("2025-03-12 16:00"));
+
+    expectEveryPeriod(client, {{"", at("2024-06-01")}, {"", 0, 0, 8}});
+}
+
+} // namespace
+} // namespace ortivel::test
