@@ -24,6 +24,30 @@ std::unique_ptr<IBarBuildsPolicy> createPolicy(Period period, WeekendCandleMode 
     throwAssertException("unexpected mode building a weekend's candle");
 }
 
+/// Whether the bar is dated, and before the last one.
+bool follows(const Bar& bar, double lastDate)
+{
+    return bar.date < lastDate && isGiven(bar.date);
+}
+
+/// The floor of this is the bar's nearest second. Against whole seconds, it compares as its floor does.
+double secondsOf(const Bar& bar)
+{
+    return bar.date * kSecondsPerDay + 0.5;
+}
+
+void mergeBar(Bar& candle, const Bar& bar)
+{
+    candle.open1 = bar.open1;
+    candle.high1 = std::max(candle.high1, bar.high1);
+    candle.low1 = std::min(candle.low1, bar.low1);
+    candle.volume1 += bar.volume1;
+    candle.open2 = bar.open2;
+    candle.high2 = std::max(candle.high2, bar.high2);
+    candle.low2 = std::min(candle.low2, bar.low2);
+    candle.volume2 += bar.volume2;
+}
+
 } // namespace
 
 ReverseBarBuilder::ReverseBarBuilder(ILocalBarQuotesReceiver& next, Period period, WeekendCandleMode weekendMode,
@@ -35,15 +59,38 @@ ReverseBarBuilder::ReverseBarBuilder(ILocalBarQuotesReceiver& next, Period perio
 
 bool ReverseBarBuilder::onBar(const Bar& bar)
 {
-    if (!(bar.date < lastDate_ && isGiven(bar.date)))
+    if (!follows(bar, lastDate_))
         return true;
     lastDate_ = bar.date;
 
-    // The floor of this is the bar's nearest second. Against whole seconds, it compares as its floor does.
-    const double seconds = bar.date * kSecondsPerDay + 0.5;
+    const double seconds = secondsOf(bar);
     if (seconds < startSeconds_)
         return onBarOfOlderCandle(bar, seconds);
-    mergeBar(bar);
+    mergeBar(*pending_, bar);
+    return true;
+}
+
+bool ReverseBarBuilder::onBars(std::span<const SliceBar> bars)
+{
+    auto next = bars.rbegin();
+    const auto nextJoinsPending = [&](double lastDate) {
+        return next != bars.rend() && follows(next->bar, lastDate) && secondsOf(next->bar) >= startSeconds_;
+    };
+    while (next != bars.rend()) {
+        if (nextJoinsPending(lastDate_)) {
+            // What onBar() would do with each, but on copies that can stay in registers.
+            Bar candle = *pending_;
+            double lastDate = lastDate_;
+            do {
+                mergeBar(candle, next->bar);
+                lastDate = next++->bar.date;
+            } while (nextJoinsPending(lastDate));
+            *pending_ = candle;
+            lastDate_ = lastDate;
+        } else if (!onBar(next++->bar)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -72,7 +119,7 @@ bool ReverseBarBuilder::onBarOfOlderCandle(const Bar& bar, double seconds)
         verdict = pending_ ? policy_->classify(*pending_, start) : Verdict::Discard;
     }
     if (verdict == Verdict::Merge) {
-        mergeBar(bar);
+        mergeBar(*pending_, bar);
         return true;
     }
 
@@ -80,19 +127,6 @@ bool ReverseBarBuilder::onBarOfOlderCandle(const Bar& bar, double seconds)
     pending_ = bar;
     pending_->date = policy_->getCandleDate(start);
     return wantsMore;
-}
-
-void ReverseBarBuilder::mergeBar(const Bar& bar)
-{
-    Bar& candle = *pending_;
-    candle.open1 = bar.open1;
-    candle.high1 = std::max(candle.high1, bar.high1);
-    candle.low1 = std::min(candle.low1, bar.low1);
-    candle.volume1 += bar.volume1;
-    candle.open2 = bar.open2;
-    candle.high2 = std::max(candle.high2, bar.high2);
-    candle.low2 = std::min(candle.low2, bar.low2);
-    candle.volume2 += bar.volume2;
 }
 
 } // namespace ortivel

@@ -22,13 +22,13 @@ public:
                       TradingOffsets offsets);
 
     bool onBar(const Bar& bar) override;
+    bool onBars(std::span<const SliceBar> bars) override;
 
     /// Delivers the oldest candle when the bars have run out, and returns the receiver's answer.
     bool flush();
 
 private:
     bool onBarOfOlderCandle(const Bar& bar, double seconds);
-    void mergeBar(const Bar& bar);
 
     ILocalBarQuotesReceiver& next_;
     const Period period_;

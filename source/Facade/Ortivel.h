@@ -7,8 +7,18 @@
 
 namespace ortivel {
 
+/// IOrtivel as some clients declare it. A class of its own, so that nothing gets between the two in the virtual table.
+class IOrtivelWithTicks : public IOrtivel
+{
+public:
+    virtual IReceiveTickQuotesTask* createReceiveTickQuotesTask(const char* instrument, double startDate,
+                                                                double endDate, int count,
+                                                                IReceiveTickQuotesCallback* callback,
+                                                                IError** error) = 0;
+};
+
 /// The first-generation interface over a facade: every call goes to the default price stream.
-class Ortivel : public TThreadSafeAddRefImpl<IOrtivel>
+class Ortivel : public TThreadSafeAddRefImpl<IOrtivelWithTicks>
 {
 public:
     explicit Ortivel(IOrtivel2& facade) : facade_(retain(&facade).detach()) {}
@@ -93,10 +103,9 @@ public:
     void setStorageLimit(std::int64_t bytes, IError** error) override { facade_->setStorageLimit(bytes, error); }
     std::int64_t getStorageLimit(IError** error) override { return facade_->getStorageLimit(error); }
 
-    /// It follows the last operation of IOrtivel in the virtual table, for clients whose declaration has it.
-    virtual IReceiveTickQuotesTask* createReceiveTickQuotesTask(const char* instrument, double startDate,
-                                                                double endDate, int count,
-                                                                IReceiveTickQuotesCallback* callback, IError** error)
+    IReceiveTickQuotesTask* createReceiveTickQuotesTask(const char* instrument, double startDate, double endDate,
+                                                        int count, IReceiveTickQuotesCallback* callback,
+                                                        IError** error) override
     {
         return facade_->createReceiveTickQuotesTask(instrument, startDate, endDate, count, callback, error);
     }

@@ -1,5 +1,6 @@
 #include "Prepare/SliceAccessBatch.h"
 
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -8,31 +9,43 @@ namespace ortivel {
 void SliceAccessBatch::add(const SliceBarQuotes& quotes, std::uint32_t serverCrc, IOperationTimeoutController& busy)
 {
     const int fileSize = services_.storage.getQuotesLocalStorageModifier().addQuotes(quotes);
-    {
-        const std::lock_guard lock(mutex_);
-        pending_.files.push_back({quotes.slice, fileSize});
-        pending_.versions.push_back({quotes.slice, serverCrc});
-        pending_.bytes += std::ssize(quotes.bars) * std::int64_t{sizeof(SliceBar)};
-    }
-    write(take(flushLimit_), busy);
+    std::unique_lock lock(mutex_);
+    pending_.files.push_back({quotes.slice, fileSize});
+    pending_.versions.push_back({quotes.slice, serverCrc});
+    pending_.bytes += std::ssize(quotes.bars) * std::int64_t{sizeof(SliceBar)};
+
+    // The database admits one writer, and a commit takes longer than a slice. Threads that queued for it would hold up
+    // the downloads, so they leave their records to the one that is writing.
+    while (writers_ == 0 && pending_.files.size() >= flushLimit_)
+        writePending(lock, busy);
 }
 
 void SliceAccessBatch::flush(IOperationTimeoutController& busy)
 {
-    write(take(1), busy);
+    std::unique_lock lock(mutex_);
+    if (!pending_.files.empty())
+        writePending(lock, busy);
 }
 
-SliceAccessBatch::Records SliceAccessBatch::take(std::size_t atLeast)
+void SliceAccessBatch::writePending(std::unique_lock<std::mutex>& lock, IOperationTimeoutController& busy)
 {
-    const std::lock_guard lock(mutex_);
-    return pending_.files.size() >= atLeast ? std::exchange(pending_, {}) : Records{};
+    const Records records = std::exchange(pending_, {});
+    ++writers_;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        write(records, busy);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    --writers_;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void SliceAccessBatch::write(const Records& records, IOperationTimeoutController& busy) const
 {
-    if (records.files.empty())
-        return;
-
     // A slice marked current is never stored again, so it must be registered first or would escape the limit for good.
     services_.lifetime.registerSlices(records.files, &busy);
     services_.catalog.getLocalQuotesCatalogModifier().setLocalCrcs(records.versions, &busy);

@@ -17,7 +17,8 @@ public:
         : flushLimit_(flushLimit), services_(services), operation_(operation)
     {}
 
-    /// Writes the bars, of which there are some, to their history file.
+    /// Writes the bars, of which there are some, to their history file. With `flushLimit` slices pending it records
+    /// them, and goes on for as long as so many have arrived meanwhile.
     void add(const SliceBarQuotes& quotes, std::uint32_t serverCrc, IOperationTimeoutController& busy);
 
     /// Records what is still pending.
@@ -31,7 +32,8 @@ private:
         std::int64_t bytes = 0;
     };
 
-    Records take(std::size_t atLeast);
+    /// Lets go of the lock meanwhile. Records whose writing fails are dropped.
+    void writePending(std::unique_lock<std::mutex>& lock, IOperationTimeoutController& busy);
     void write(const Records& records, IOperationTimeoutController& busy) const;
 
     const std::size_t flushLimit_;
@@ -39,6 +41,7 @@ private:
     const OperationContext& operation_;
     std::mutex mutex_;
     Records pending_;
+    int writers_ = 0;
 };
 
 /// Marks the slices' files as just used, so that cleaning spares them. A database that fails is not worth failing for.

@@ -8,15 +8,27 @@ namespace {
 
 constexpr std::size_t kSlicesPerTransaction = 100;
 
-bool isLost(ISlicesAvailabilityChecker& checker, const CatalogRow& row)
+/// Looks at the rows of one walk over the catalog.
+class LostSlicesFinder
 {
-    try {
-        return row.localCrc && !checker.isSliceAvailable(row.item.slice);
-    } catch (const OrtivelException& failure) {
-        // A damaged file has just been deleted. One that is busy or unreadable may still be sound.
-        return failure.getCode() == ErrorCode::CacheCorrupted;
+public:
+    explicit LostSlicesFinder(IQuotesLocalStorageSlicesAccessor& storage)
+        : checker_(storage.createSlicesAvailabilityChecker())
+    {}
+
+    bool isLost(const CatalogRow& row) const
+    {
+        try {
+            return row.localCrc && !checker_->isSliceAvailable(row.item.slice);
+        } catch (const OrtivelException& failure) {
+            // A damaged file has just been deleted. One that is busy or unreadable may still be sound.
+            return failure.getCode() == ErrorCode::CacheCorrupted;
+        }
     }
-}
+
+private:
+    const std::unique_ptr<ISlicesAvailabilityChecker> checker_;
+};
 
 } // namespace
 
@@ -29,13 +41,13 @@ void LostSlicesRepairer::repair(const std::string& instrument, const std::string
         return;
     const SlicePtr oldest = slices.getFirstSlice(instrument, priceStream, baseTimeframe, &busy);
 
-    const auto checker = storage_.getQuotesLocalStorageSlicesAccessor().createSlicesAvailabilityChecker();
+    const LostSlicesFinder finder(storage_.getQuotesLocalStorageSlicesAccessor());
     SliceList lost;
     for (const CatalogRow& row : readCatalogRows(slices, instrument, priceStream, baseTimeframe, oldest->position(),
                                                  newest->position(), &busy)) {
         if (busy.isCancelled())
             break;
-        if (isLost(*checker, row))
+        if (finder.isLost(row))
             lost.push_back(row.item.slice);
         if (lost.size() == kSlicesPerTransaction)
             removeLostSlices(lost, busy);

@@ -46,7 +46,7 @@ bool QuotesLocalStorage::getQuotes(const SlicePtr& slice, ILocalBarQuotesReceive
         return feed(withFirstTickOpen);
 
     // Nearly all bars come this way, and the receiver reads them where the file's bytes landed.
-    return feed([](const SliceBar& stored) -> const Bar& { return stored.bar; });
+    return receiver.onBars(quotes->bars);
 }
 
 } // namespace ortivel

@@ -105,35 +105,27 @@ try {
                                ErrorCode::CacheCorrupted);
     }
     index_.load(std::span(bytes).first(count), length_);
-} catch (const OrtivelException&) {
-    file_.remove();
+    checkLastBars();
+} catch (const OrtivelException& failure) {
+    if (failure.getCode() == ErrorCode::CacheCorrupted)
+        file_.remove();
     throw;
 }
 
 /// A damaged count or offset can still name a block inside the file, but not one that ends with the entry's date.
-void SliceQuotesFile::checkLastBar(const SliceTableEntry& entry, double lastBarDate)
-{
-    if (lastBarDate == entry.lastQuoteDate)
-        return;
-    file_.remove();
-    throw OrtivelException(formatHistoryFileCorrupted("The slice table does not match the stored quotes"),
-                           ErrorCode::CacheCorrupted);
-}
-
-double SliceQuotesFile::readLastBarDate(const SliceTableEntry& entry)
-{
-    SliceBar last{};
-    readBars(entry.bars().end - std::int64_t{sizeof last}, {&last, 1});
-    return last.bar.date;
-}
-
-const SliceTable& SliceQuotesFile::getSliceTable()
+/// All entries are checked at once: a walk must not take one slice for stored and then lose it with the next.
+void SliceQuotesFile::checkLastBars()
 {
     for (const SliceTableEntry& entry : index_.table) {
-        if (entry.quotesCount > 0)
-            checkLastBar(entry, readLastBarDate(entry));
+        if (entry.quotesCount == 0)
+            continue;
+        SliceBar last{};
+        readBars(entry.bars().end - std::int64_t{sizeof last}, {&last, 1});
+        if (last.bar.date != entry.lastQuoteDate) {
+            throw OrtivelException(formatHistoryFileCorrupted("The slice table does not match the stored quotes"),
+                                   ErrorCode::CacheCorrupted);
+        }
     }
-    return index_.table;
 }
 
 std::optional<double> SliceQuotesFile::getLastQuoteDate()
@@ -141,7 +133,6 @@ std::optional<double> SliceQuotesFile::getLastQuoteDate()
     const auto entry = std::ranges::find(index_.table, slice_->position(), &SliceTableEntry::position);
     if (entry == index_.table.end() || entry->quotesCount == 0)
         return std::nullopt;
-    checkLastBar(*entry, readLastBarDate(*entry));
     return entry->lastQuoteDate;
 }
 
@@ -156,7 +147,6 @@ SliceBarQuotesPtr SliceQuotesFile::readQuotes()
 
     quotes->bars.resize(entry.quotesCount);
     readBars(entry.fileOffset, quotes->bars);
-    checkLastBar(entry, quotes->bars.back().bar.date);
     return quotes;
 }
 

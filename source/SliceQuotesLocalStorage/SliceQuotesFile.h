@@ -24,8 +24,8 @@ public:
     SliceQuotesFile(const std::string& dataPath, const ISliceFileLocationStrategy& strategy, SlicePtr slice,
                     FileAccess access, std::chrono::milliseconds patience = kDefaultPatience);
 
-    /// The entries of all the slices in the file, each checked against its last bar.
-    const SliceTable& getSliceTable();
+    /// The entries of all the slices in the file.
+    const SliceTable& getSliceTable() const { return index_.table; }
 
     /// Nothing when the slice has no bars.
     std::optional<double> getLastQuoteDate();
@@ -45,8 +45,7 @@ private:
 
     void create();
     void validate();
-    void checkLastBar(const SliceTableEntry& entry, double lastBarDate);
-    double readLastBarDate(const SliceTableEntry& entry);
+    void checkLastBars();
 
     SliceTableEntry& getEntry();
     bool fitsInPlace(const SliceTableEntry& entry, std::int64_t count) const;

@@ -4,6 +4,7 @@
 #include "Common/Files/WinFile.h"
 #include "Platform/Os/ScopedUtf8Locale.h"
 #include "Platform/Toolkit/FileSystemUtils.h"
+#include "archiveReader/SevenZipIndex.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -54,8 +55,12 @@ public:
     {
         if (!archive_ || archive_read_support_format_7zip(archive_.get()) != ARCHIVE_OK)
             throw Failure(kOutOfMemory);
-        if (archive_read_open_filename(archive_.get(), path.c_str(), kReadBlockSize) != ARCHIVE_OK)
+        WinFile file;
+        if (file.open(path, FileAccess::Read, ShareMode::DenyNone) != BinaryFileOpenResult::Opened ||
+            archive_read_open_filename(archive_.get(), path.c_str(), kReadBlockSize) != ARCHIVE_OK)
             throw Failure("can not open input file");
+        if (!isIndexWithinLimits(file, kMaxEntries, kMaxUnpackedSize))
+            throw Failure();
     }
 
     /// Nothing after the last one.

@@ -1,9 +1,14 @@
 #include "Platform/HttpFixture.h"
 
+#include "support/Nginx.h"
+#include "support/Tinyproxy.h"
+
 #include <ortivel/CProxyConfig.h>
 
 #include <gmock/gmock.h>
-#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace ortivel::test {
 namespace {
@@ -220,38 +225,37 @@ TEST_F(HttpTransfer, NoErrorShowsTheProxysPassword)
     }
 }
 
-TEST_F(HttpTransfer, HttpsVerifiesTheCertificateAndTheHostName)
+TEST_F(HttpTransfer, HttpsVerifiesTheAuthorityAndTheHostNameAlsoThroughAProxy)
 {
-    const std::string certificate = folder / "certificate.pem";
-    const std::string key = folder / "key.pem";
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=test "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-        key + " -out " + certificate + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
-    httplib::SSLServer secure(certificate.c_str(), key.c_str());
-    secure.new_task_queue = [] { return new httplib::ThreadPool(1); };
-    secure.set_keep_alive_max_count(1);
-    secure.set_mount_point("/", folder.path());
-    const int port = secure.bind_to_any_port(ArchiveServer::kHost);
-    const std::jthread listener([&] { secure.listen_after_bind(); });
+    const Certificate certificate;
+    const Certificate stranger;
+    const Nginx nginx(folder.path(), certificate);
+    const Tinyproxy tinyproxy;
+    const CProxyConfig tunnel(("127.0.0.1:" + std::to_string(tinyproxy.port())).c_str(), Tinyproxy::kUser,
+                              Tinyproxy::kPassword);
 
     const struct
     {
         const char* host;
         std::string caFile;
         const char* outcome;
+        const char* text;
     } cases[] = {
-        {"127.0.0.1", "", "failed"}, {"localhost", certificate, "failed"}, {"127.0.0.1", certificate, "completed"}};
-    for (const auto& c : cases) {
-        options.caFile = c.caFile;
-        connect("HTTPS://", c.host, port);
-        const Download& download = start("/file");
-        EXPECT_EQ(download.outcome(), c.outcome) << c.host << ' ' << c.caFile;
-        EXPECT_THAT(download.errorText + download.body, testing::AnyOf(HasSubstr("certificate"), "content"));
+        {"127.0.0.1", certificate.authority(), "completed", "content"},
+        {"127.0.0.1", "", "failed", "certificate"},
+        {"127.0.0.1", stranger.authority(), "failed", "certificate"},
+        {"localhost", certificate.authority(), "failed", "certificate"},
+    };
+    for (const CProxyConfig* proxy : {static_cast<const CProxyConfig*>(nullptr), &tunnel}) {
+        for (const auto& c : cases) {
+            options.caFile = c.caFile;
+            connect("HTTPS://", c.host, nginx.port(), proxy);
+            const Download& download = start("/file");
+            EXPECT_EQ(download.outcome(), c.outcome) << c.host << ' ' << c.caFile;
+            EXPECT_THAT(download.errorText + download.body, HasSubstr(c.text));
+        }
     }
-    secure.stop();
+    EXPECT_THAT(tinyproxy.output(), HasSubstr("CONNECT 127.0.0.1:" + std::to_string(nginx.port())));
 }
 
 } // namespace

@@ -25,6 +25,7 @@ enum Field
     Offset = 8,
     Count = 12,
     Reserved = 16,
+    LastDate = 24,
 };
 
 /// Where a field of a week's table entry lies in the file of weeks 1 to 4.
@@ -132,6 +133,30 @@ TEST_F(HistoryFile, ADamagedFileIsNamedAndDeleted)
         patch(c.offset, c.bytes);
         EXPECT_THAT(failureOf([&] { load(week(4)); }), testing::AllOf(StartsWith("3: "), HasSubstr(c.message)));
         ASSERT_THAT(files(), testing::IsEmpty()) << c.message;
+    }
+}
+
+TEST_F(HistoryFile, AnEntryThatStaysInsideTheFileButMissesItsBarsIsDamage)
+{
+    const std::function<void()> operations[] = {
+        [&] { load(week(1)); },
+        [&] { load(week(2)); },
+        [&] { store(week(2), makeBars(1)); },
+        [&] { storage_.getLastQuoteDate(week(1)); },
+        [&] { storage_.createSlicesAvailabilityChecker()->isSliceAvailable(week(2)); },
+    };
+    const std::pair<int, std::string> patches[] = {
+        {entry(1, Count), bytesOf(2)},
+        {entry(1, Offset), bytesOf(kFirstBlock + 8, 2)},
+        {entry(1, LastDate), "\1"},
+    };
+    for (const auto& operation : operations) {
+        for (const auto& [offset, bytes] : patches) {
+            store(week(1), makeBars(3));
+            patch(offset, bytes);
+            EXPECT_THAT(failureOf(operation), StartsWith("3: History file is corrupted")) << offset;
+            ASSERT_THAT(files(), testing::IsEmpty());
+        }
     }
 }
 

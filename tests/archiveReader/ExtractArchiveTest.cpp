@@ -6,6 +6,7 @@
 #include "support/PriceArchive.h"
 #include "support/TempFolder.h"
 
+#include <boost/algorithm/hex.hpp>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
@@ -149,6 +150,46 @@ TEST_F(ExtractArchive, RefusesAnArchiveBeyondTheLimits)
 
     const std::string halfName(C7zReader::kMaxNameLength / 2, 'n');
     EXPECT_EQ(extract(pack7z({{"bars.csv", "bars"}, {halfName + '/' + halfName, "bars"}})), kArchiveRefused);
+}
+
+TEST_F(ExtractArchive, ATinyArchiveCannotClaimMuchMemory)
+{
+    const std::string bombs[] = {
+        // A packed index of eight million empty files.
+        "377abcaf271c0004a003d09049000000000000001c0000000000000083fd360f425a683931415926535911e7f160000005e4c0e2"
+        "0190005000001000020008a0005081a06808a9a0313db8270978765466aa0411159a81455452d01115f7c5dc914e14240479fc58"
+        "0017060001094900070b010001030402020cff57420f00000000000000",
+        // An index that claims terabytes for itself and for the properties of a coder.
+        "377abcaf271c000418eb56db40000000000000004e0000007abcaf277ffa6e0cc224110688f78ea19600e728433d3cfe1b265cb4"
+        "472988214c0f8d3ba05ac4cd12d8f5c3b4de985740495480e661ffcc7f8048613fb44b5dbb986561ae0ae0000104060001094000"
+        "070b0100022303fffefaa200270000040303010301004e4a4a00080a01fa2dc70b0000050111130062006100720073002e006300"
+        "7300760000001900150601002080a4810000",
+        // A link whose target has 86 MiB.
+        "377abcaf271c0004e6707ba84f000000000000003200000000000000e5bc701c425a6839314159265359c26d2af3015f8e0100a0"
+        "000008200030804d4642a025a90a8097314159265359d2649f600153260100a000000820003080291b1aa11449a088a24e2ee48a"
+        "70a120ad7d950e0104060001094f00070b010001030402020cff00006005000000000008000005011105006c0000001506010000"
+        "80ffa10000",
+    };
+    const auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    for (const std::string& hex : bombs) {
+        const long before = peakKiB();
+        EXPECT_EQ(extract(boost::algorithm::unhex(hex)), kArchiveRefused);
+        EXPECT_LT(peakKiB() - before, 64 << 10);
+    }
+}
+
+TEST_F(ExtractArchive, ReadsEveryUsualIndex)
+{
+    const std::vector<std::string> layouts[] = {{"-mhc=off"}, {"-mhc=on"}, {"-ms=off"}, {"-mf=BCJ2"}};
+    for (const auto& layout : layouts) {
+        const std::string bytes =
+            pack7z({{"a/1", "1"}, {"a/empty"}, {"a/b/"}, {"a/2", "2"}, {"bars.csv", text}}, layout);
+        EXPECT_TRUE(extract(bytes) == text) << layout[0];
+    }
 }
 
 TEST_F(ExtractArchive, APartlyWrittenFileIsNoResult)

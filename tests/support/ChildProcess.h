@@ -72,12 +72,13 @@ public:
     explicit ChildProcess(const Body& body) : ChildProcess(spawn(body)) {}
     ~ChildProcess() { kill(); }
 
-    /// Sends SIGKILL, and returns when the process is dead and its locks are free.
-    void kill()
+    /// Sends SIGKILL, and returns when the process is dead and its locks are free. False when it had ended otherwise.
+    bool kill()
     {
         if (pid_ != 0)
             ::kill(pid_, SIGKILL);
         wait();
+        return WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL;
     }
 
     /// Waits for the end. True when the function returned, without throwing and without a sanitizer's report.

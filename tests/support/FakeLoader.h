@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,9 +22,12 @@ public:
         InsideTheCall,
         /// Each request on a thread of its own.
         OnAnotherThread,
-        /// The test answers, through waitForRequest().
+        /// The test answers, through waitForRequest() or answerRequest().
         Never,
     };
+
+    /// Runs inside cancelLoading(). Set it before the first request.
+    std::function<void(LoadQuotesRequest*)> onCancel;
 
     /// `bars` are oldest first, and no longer than any of the timeframes.
     FakeLoader(std::vector<std::string> timeframes, ArchiveBars bars, Answers answers, int dayOffset = 0,
@@ -39,12 +43,10 @@ public:
     }
 
     /// Lent for the loader's life.
-    LoadQuotesRequest* waitForRequest(std::size_t index = 0) const
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return index < loads_.size(); });
-        return loads_[index].request.get();
-    }
+    LoadQuotesRequest* waitForRequest(std::size_t index = 0) const { return waitForLoad(index).request.get(); }
+
+    /// Makes the calling thread the loader's, for one request.
+    void answerRequest(std::size_t index = 0) const { answer(waitForLoad(index)); }
 
     std::size_t requestCount() const
     {
@@ -77,11 +79,14 @@ public:
     void cancelLoading(LoadQuotesRequest* request) override
     {
         ++cancelCount_;
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         for (Load& load : loads_) {
             if (load.request.get() == request)
                 load.canceled = true;
         }
+        lock.unlock();
+        if (onCancel)
+            onCancel(request);
     }
 
 private:
@@ -90,6 +95,13 @@ private:
         Held<LoadQuotesRequest> request;
         std::atomic<bool> canceled{false};
     };
+
+    const Load& waitForLoad(std::size_t index) const
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return index < loads_.size(); });
+        return loads_[index];
+    }
 
     void answer(const Load& load) const
     {

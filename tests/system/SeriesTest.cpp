@@ -1,6 +1,4 @@
-#include "system/SystemTest.h"
-
-#include "support/FakeLoader.h"
+#include "system/Series.h"
 
 #include <random>
 
@@ -8,34 +6,6 @@ namespace ortivel::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Answers = FakeLoader::Answers;
-
-ArchiveBars before(ArchiveBars bars, double end)
-{
-    std::erase_if(bars, [&](const ArchiveBar& bar) { return bar.date >= end; });
-    return bars;
-}
-
-Candles newest(Candles candles, int count)
-{
-    candles.resize(std::min<std::size_t>(candles.size(), count));
-    return candles;
-}
-
-/// What a query must deliver when all of `bars` is within reach.
-Candles expectedFor(const Query& query, const Reference& reference, const ArchiveBars& bars)
-{
-    Candles all = reference.candles(bars, query.start, query.end);
-    return query.count > 0 ? newest(all, query.count) : query.start > 0 ? all : newest(all, 300);
-}
-
-void expectSeries(const Client& client, const Query& query, const Candles& expected)
-{
-    const Report report = client.receive(query);
-    EXPECT_TRUE(report.succeeded()) << report;
-    EXPECT_EQ(firstDifference(report.candles, expected), "")
-        << query.period << " from " << show(query.start) << " to " << show(query.end) << ", count " << query.count;
-}
 
 /// The archive has the market up to some moment, and the loader has all of it.
 struct Market
@@ -145,6 +115,26 @@ TEST_F(Series, WithoutALoaderTheCandleOfTheNewestQuoteIsLeftOut)
     expectSeries(client, {"D1"}, Reference{"D1"}.candles(before(bars, at("2025-02-16"))));
 }
 
+TEST_F(Series, AWeekendThatIsMergedStaysWithItsMonday)
+{
+    // The archive ends on Sunday evening, and the client's week begins with the Monday.
+    const ArchiveBars bars = randomWalk(at("2025-02-24"), at("2025-03-12 11:00"), {.step = 1h});
+    publish("H1", before(bars, at("2025-03-09 21:00")));
+    ASSERT_TRUE(connect().prepare({"H1", at("2025-02-24")}).succeeded());
+
+    FakeLoader loader({"H1"}, bars, Answers::InsideTheCall, 0, 1);
+    for (FakeLoader* const present : {&loader, static_cast<FakeLoader*>(nullptr)}) {
+        const Client client(server.port(), data.path(), {.weekOffset = 1, .loader = present});
+        client.setClock(at("2025-03-12 16:00"));
+        client->setWeekendCandleMode(WeekendCandleMergeToNextWeek);
+        const ArchiveBars known = present ? bars : before(bars, at("2025-03-08"));
+        for (const char* period : {"H4", "D1"}) {
+            const Query query{period, at("2025-02-24"), at("2025-03-12")};
+            expectSeries(client, query, expectedFor(query, {period, 0, 1, WeekendCandleMergeToNextWeek}, known));
+        }
+    }
+}
+
 /// Whole-history slices as the archive has them: its days end at 17:00.
 class LongSeries : public SystemTest
 {
@@ -200,6 +190,23 @@ TEST_F(LongSeries, TheWholeHistorySliceEndsWhereTheLoaderBegins)
     client.setClock(at("2025-03-12 16:00"));
 
     expectEveryPeriod(client, {{"", at("2024-06-01")}, {"", 0, 0, 8}});
+
+    // What the loader does not have, the slice does not make up with a month that is still growing.
+    FakeLoader empty({"H1"}, {}, Answers::InsideTheCall);
+    const Client other(server.port(), data.path(), {.dayOffset = kDayOffset, .loader = &empty});
+    other.setClock(at("2025-04-09"));
+    expectSeries(other, {"M1"}, Reference{"M1", kDayOffset}.candles(before(bars, at("2025-02-28 17:00"))));
+}
+
+TEST_F(LongSeries, ARangeThatEndsBeforeThePresentSliceTakesItsLastDaysFromTheWholeHistorySlice)
+{
+    publishMarket("2025-01-02 10:00", "2025-01-03 10:00");
+    const Client client = connect({.dayOffset = kDayOffset});
+    client.setClock(at("2025-01-03 16:00"));
+    const Query query{"D1", at("2024-12-20"), at("2024-12-31 12:00")};
+    ASSERT_TRUE(client.prepare(query).succeeded());
+
+    expectSeries(client, query, expectedFor(query, {"D1", kDayOffset}, bars));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/Client.h"
 #include "support/PriceArchive.h"
 #include "support/TempFolder.h"
+#include "system/CacheFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ protected:
         return client;
     }
 
-    /// The one folder under the data path, once a client has been created.
-    std::filesystem::path cacheFolder() const { return std::filesystem::directory_iterator(data.path())->path(); }
+    std::filesystem::path cacheFolder() const { return cacheFolderIn(data); }
 
     const TempFolder site;
     const TempFolder data;

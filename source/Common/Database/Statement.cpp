@@ -24,6 +24,20 @@ sqlite3_stmt* sqlitePrepare(sqlite3* connection, const char* sql)
     return statement;
 }
 
+StepResult sqliteStep(sqlite3_stmt* statement)
+{
+    switch (const int result = sqlite3_step(statement)) {
+    case SQLITE_DONE:
+        return StepResult::Done;
+    case SQLITE_ROW:
+        return StepResult::Row;
+    case SQLITE_CONSTRAINT:
+        return StepResult::ConstraintViolation;
+    default:
+        throwSQLiteError(sqlite3_db_handle(statement), result);
+    }
+}
+
 } // namespace
 
 void Statement::Finalizer::operator()(sqlite3_stmt* statement) const
@@ -96,16 +110,7 @@ void Statement::checkBindResults(int results)
 
 StepResult Statement::step()
 {
-    switch (const int result = sqlite3_step(statement_.get())) {
-    case SQLITE_DONE:
-        return StepResult::Done;
-    case SQLITE_ROW:
-        return StepResult::Row;
-    case SQLITE_CONSTRAINT:
-        return StepResult::ConstraintViolation;
-    default:
-        throwSQLiteError(sqlite3_db_handle(statement_.get()), result);
-    }
+    return sqliteStep(statement_.get());
 }
 
 } // namespace ortivel

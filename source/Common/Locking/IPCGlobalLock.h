@@ -15,7 +15,7 @@ public:
     /// Throws std::runtime_error when the file cannot be opened or created.
     explicit IPCGlobalLock(const std::string& lockFilePath)
     {
-        if (!lock_.init(lockFilePath.c_str()))
+        if (!lock_.init(lockFilePath))
             throw std::runtime_error("Global lock initialization failed");
     }
 

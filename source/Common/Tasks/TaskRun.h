@@ -2,7 +2,7 @@
 
 #include "Common/Errors/Error.h"
 #include "Common/Logging/LoggerDecorator.h"
-#include "Common/Tasks/OperationThreadObserver.h"
+#include "Common/Tasks/WinOperationThreadObserver.h"
 #include "Common/Timeouts/OperationTimeoutController.h"
 #include "Platform/Toolkit/IRunnable.h"
 
@@ -38,7 +38,7 @@ public:
     bool hasEnded() const { return ended_; }
 
     /// Marks a thread that is not the run's own, such as the HTTP layer's or the loader's, as working for it.
-    [[nodiscard]] OperationThreadObserver::Scope enterCallback() const { return observer_.enterCallback(); }
+    [[nodiscard]] WinOperationThreadObserver::Scope enterCallback() const { return observer_.enterCallback(); }
 
 protected:
     enum class Outcome
@@ -100,6 +100,7 @@ protected:
     }
 
     const ICancelController& cancellation() const { return cancellation_; }
+    const WinOperationThreadObserver& observer() const { return observer_; }
     LoggerDecorator& logger() const { return logger_; }
 
 private:
@@ -132,7 +133,7 @@ private:
     const OwnCancel ownCancel_;
     RunningTasks* owner_ = nullptr;
 
-    OperationThreadObserver observer_;
+    WinOperationThreadObserver observer_;
     CancelSQLiteRetriesController cancellation_;
     std::atomic<bool> started_{false};
     std::atomic<bool> interrupted_{false};

@@ -9,7 +9,6 @@
 namespace ortivel {
 namespace {
 
-using FileStatus = struct stat;
 using LockRange = struct flock;
 
 // The host's umask narrows this.
@@ -24,14 +23,6 @@ LockRange lockRange(ByteLock lock, int start, int length)
     range.l_start = start;
     range.l_len = length;
     return range;
-}
-
-FileStatus statusOf(int descriptor)
-{
-    FileStatus status{};
-    if (fstat(descriptor, &status) != 0)
-        throwSystemError();
-    return status;
 }
 
 int openFile(const std::string& path, int flags)
@@ -50,28 +41,22 @@ FileDescriptor::~FileDescriptor()
 {
     // Closing would not free the locks while a child that the host has forked still has a copy of the descriptor.
     LockRange everything = lockRange(ByteLock::None, 0, kToTheEnd);
-    fcntl(descriptor_, F_OFD_SETLK, &everything);
+    if (mayHoldLocks_)
+        fcntl(descriptor_, F_OFD_SETLK, &everything);
     close(descriptor_);
 }
 
-FileId FileDescriptor::id() const
+FileStatus FileDescriptor::status() const
 {
-    const FileStatus status = statusOf(descriptor_);
-    return {status.st_dev, status.st_ino};
-}
-
-std::int64_t FileDescriptor::size() const
-{
-    return statusOf(descriptor_).st_size;
-}
-
-bool FileDescriptor::isDirectory() const
-{
-    return S_ISDIR(statusOf(descriptor_).st_mode);
+    struct stat found = {};
+    if (fstat(descriptor_, &found) != 0)
+        throwSystemError();
+    return {{found.st_dev, found.st_ino}, found.st_size, S_ISDIR(found.st_mode)};
 }
 
 bool FileDescriptor::tryLock(int byte, ByteLock lock)
 {
+    mayHoldLocks_ = true;
     LockRange range = lockRange(lock, byte, 1);
     if (TEMP_FAILURE_RETRY(fcntl(descriptor_, F_OFD_SETLK, &range)) == 0)
         return true;

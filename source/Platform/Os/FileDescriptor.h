@@ -17,6 +17,13 @@ struct FileId
     auto operator<=>(const FileId&) const = default;
 };
 
+struct FileStatus
+{
+    FileId id;
+    std::int64_t size;
+    bool isDirectory;
+};
+
 enum class ByteLock
 {
     None,
@@ -38,9 +45,7 @@ public:
     ~FileDescriptor();
 
     int get() const { return descriptor_; }
-    FileId id() const;
-    std::int64_t size() const;
-    bool isDirectory() const;
+    FileStatus status() const;
 
     /// Takes, converts or drops the lock on a byte in one step. False, with nothing changed, when another's is in the
     /// way.
@@ -50,6 +55,7 @@ public:
 
 private:
     const int descriptor_;
+    bool mayHoldLocks_ = false;
 };
 
 [[noreturn]] void throwSystemError(int error = errno);

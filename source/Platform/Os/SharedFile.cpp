@@ -77,8 +77,10 @@ SharedFile::SharedFile(std::string path, FileAccess access, ShareMode shareMode)
     const FolderGate gate(path_);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         file_.emplace(path_, access == FileAccess::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY);
-        if (file_->isDirectory())
+        const FileStatus status = file_->status();
+        if (status.isDirectory)
             throwSystemError(EISDIR);
+        id_ = status.id;
         claim(access, shareMode);
         if (isAtPath())
             return;
@@ -112,7 +114,7 @@ bool SharedFile::isAtPath() const
 {
     struct stat status = {};
     if (stat(path_.c_str(), &status) == 0)
-        return FileId{status.st_dev, status.st_ino} == file_->id();
+        return FileId{status.st_dev, status.st_ino} == id_;
     if (errno != ENOENT)
         throwSystemError();
     return false;

@@ -34,7 +34,7 @@ public:
     SharedFile(std::string path, FileAccess access, ShareMode shareMode);
 
     const std::string& path() const { return path_; }
-    std::int64_t size() const { return file_->size(); }
+    std::int64_t size() const { return file_->status().size; }
     void truncate();
 
     /// Returns fewer bytes than asked only at the end of the file.
@@ -52,6 +52,7 @@ private:
 
     const std::string path_;
     std::optional<FileDescriptor> file_;
+    FileId id_{};
 };
 
 } // namespace ortivel

@@ -8,10 +8,10 @@ namespace {
 
 constexpr int kChecksPerPatience = 4;
 
-void runAndDestroy(WorkerPool::Job job) noexcept
+void runAndDestroy(WorkerPool::Job&& taken) noexcept
 {
     try {
-        job();
+        std::exchange(taken, nullptr)();
     } catch (...) {
         // There is nobody to tell, and an exception that left the thread would end the host.
     }
@@ -151,7 +151,7 @@ void WorkerPool::runNextJob(Lock& lock)
     progressed_.notify_all();
 
     lock.unlock();
-    runAndDestroy(std::exchange(job, nullptr));
+    runAndDestroy(std::move(job));
     lock.lock();
 
     --running_;

@@ -125,7 +125,7 @@ std::shared_ptr<sharedrwlock::ProcessLock> sharedrwlock::ProcessLock::of(const s
     static std::map<Key, std::weak_ptr<ProcessLock>> open;
 
     auto file = std::make_unique<FileDescriptor>(path, O_RDWR | O_CREAT);
-    const Key key(getpid(), file->id());
+    const Key key(getpid(), file->status().id);
 
     const std::lock_guard lock(openMutex);
     std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });

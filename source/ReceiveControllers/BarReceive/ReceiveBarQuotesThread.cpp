@@ -3,6 +3,7 @@
 #include "BarBuilding/DateFilters.h"
 #include "BarBuilding/MinCountConditions.h"
 #include "BarBuilding/ReverseBarBuilder.h"
+#include "ReceiveControllers/BarReceive/ReceiveBarQuotesStream.h"
 
 namespace ortivel {
 
@@ -27,10 +28,11 @@ public:
         newestDate_ = std::max(newestDate_, candle.date);
 
         client_.onBar(candle);
-        return condition_->onBar(candle) && !run_.isCanceled();
+        satisfied_ = !condition_->onBar(candle);
+        return wantsMore();
     }
 
-    bool wantsMore() const { return !run_.isCanceled() && !condition_->isSatisfied(); }
+    bool wantsMore() const { return !run_.isCanceled() && !satisfied_; }
 
     /// The date of the first candle delivered, or 0.
     double getNewestDate() const { return newestDate_; }
@@ -39,6 +41,7 @@ private:
     const ReceiveCallbackLoggedDecorator& client_;
     const std::unique_ptr<IMinCountCondition> condition_;
     const TaskRun& run_;
+    bool satisfied_ = condition_->isSatisfied();
     double oldestDate_ = kEndOfTime;
     double newestDate_ = 0.0;
 };
@@ -60,7 +63,8 @@ ReceiveBarQuotesThread::ReceiveBarQuotesThread(ReceiveBarQuotesTask& task, Recei
                                                const ReceiveServices& services)
     : TypedTaskRun(task, services.logger, OwnCancel::ReportedAtOnce), services_(services), modes_(modes),
       period_(requireBarPeriod(task.query().timeframe)), client_(task, callback(), services.logger),
-      loader_(services.loader ? makeRef<SyncQuotesLoaderWrapper>(*services.loader, kLoaderTimeout, *this) : nullptr)
+      loader_(services.loader ? makeRef<SyncQuotesLoaderWrapper>(*services.loader, kLoaderTimeout, observer())
+                              : nullptr)
 {}
 
 void ReceiveBarQuotesThread::execute()
@@ -103,7 +107,8 @@ ReceiveBarQuotesThread::Progress ReceiveBarQuotesThread::runExternalLoaderStage(
                                                                                 ReceiveBarQuotesNotifier& notifier)
 {
     const LoadRange& range = stage.range;
-    RangeBarFilter filter(range.from, isGiven(range.to) ? range.to : kEndOfTime, notifier);
+    RangeBarFilter filter =
+        isGiven(range.to) ? RangeBarFilter(range.from, range.to, notifier) : StartDateFilter(range.from, notifier);
     std::optional<ReverseBarBuilder> builder;
     if (stage.needsBuilder)
         builder.emplace(filter, period_, modes_.weekend, range.to, services_.offsets);
@@ -123,14 +128,12 @@ void ReceiveBarQuotesThread::runLocalStage(const ReceivePlan& plan, ReceiveBarQu
     // An open range ends with its newest candle, wherever that came from.
     const double end = isGiven(plan.end) ? plan.end : notifier.getNewestDate();
     ReverseBarBuilder builder(notifier, period_, modes_.weekend, end, services_.offsets);
-    IQuotesLocalStorage& storage = services_.storage.getQuotesLocalStorage();
+    const ReceiveBarQuotesStream stream(services_.storage.getQuotesLocalStorage(), modes_.openPrice, cancellation());
 
     for (const ReceivePlan::StoredStage& stage : plan.stored) {
         RangeBarFilter filter(stage.from, stage.to, builder);
-        while (const SlicePtr slice = stage.slices->next()) {
-            if (isCanceled() || !storage.getQuotes(slice, filter, modes_.openPrice))
-                return;
-        }
+        if (!stream.receive(*stage.slices, filter))
+            return;
     }
     builder.flush();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Tasks/TaskRun.h"
 #include "ReceiveControllers/BarReceive/ReceiveCallbackLoggedDecorator.h"
 #include "ReceiveControllers/BarReceive/ReceivePlan.h"
 

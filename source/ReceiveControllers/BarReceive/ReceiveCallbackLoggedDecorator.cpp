@@ -8,7 +8,7 @@ void ReceiveCallbackLoggedDecorator::onBar(const Bar& bar) const
         return;
     callback_->onBar(&task_, bar.date, bar.open1, bar.high1, bar.low1, bar.close1, bar.volume1, bar.open2, bar.high2,
                      bar.low2, bar.close2, bar.volume2);
-    if (logger_.isEnabled(LogLevel::Trace)) {
+    if (tracesBars_) {
         logger_.write(LogLevel::Trace, "%s;%.5f;%.5f;%.5f;%.5f;%.0f;%.5f;%.5f;%.5f;%.5f;%.0f", formatDateTime(bar.date),
                       bar.open1, bar.high1, bar.low1, bar.close1, bar.volume1, bar.open2, bar.high2, bar.low2,
                       bar.close2, bar.volume2);

@@ -13,7 +13,7 @@ public:
     /// Holds neither the task nor the callback. Without a callback, only onBar() may be called.
     ReceiveCallbackLoggedDecorator(ReceiveBarQuotesTask& task, IReceiveBarQuotesCallback* callback,
                                    LoggerDecorator& logger)
-        : task_(task), callback_(callback), logger_(logger)
+        : task_(task), callback_(callback), logger_(logger), tracesBars_(logger.isEnabled(LogLevel::Trace))
     {}
 
     void onBar(const Bar& bar) const;
@@ -25,6 +25,9 @@ private:
     ReceiveBarQuotesTask& task_;
     IReceiveBarQuotesCallback* const callback_;
     LoggerDecorator& logger_;
+
+    /// Asked once, since the question costs as much as delivering a bar.
+    const bool tracesBars_;
 };
 
 } // namespace ortivel

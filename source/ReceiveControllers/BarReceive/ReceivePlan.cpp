@@ -1,7 +1,7 @@
 #include "ReceiveControllers/BarReceive/ReceivePlan.h"
 
 #include "BarBuilding/LongPeriodQuotes.h"
-#include "Platform/Toolkit/DateConvertTz.h"
+#include "QuotesCatalog/CatalogFreshness.h"
 
 #include <limits>
 
@@ -47,19 +47,21 @@ public:
         hasLongPeriod_ = hasLongPeriodQuotes(query_, period_, services_.catalog.getInstrumentCatalog(),
                                              services_.offsets, &switchDate_, &busy_);
         const double latest = findLatestStoredQuote();
-        const double now =
-            zqtool3::date::DateConvertTz(services_.clock.getCurrentTime(), zqtool3::date::Utc, zqtool3::date::NewYork);
+        const double now = toServerTime(services_.clock.getCurrentTime());
         const double weekStart =
             CandlePeriod::getWeekStart(now, services_.offsets.dayHours, services_.offsets.weekDays);
-        if (switchDate_ > weekStart)
-            switchDate_ = candleStart(weekStart);
 
         // The archive's present slice is still growing, so near the present its newest candle is not trusted.
-        const bool reachesPresent = isInCurrentSlice(now);
-        double seam = reachesPresent ? candleStart(std::min(latest, weekStart)) : candleEnd(latest);
-        if (reachesPresent && services_.loader && !(isGiven(end_) && end_ <= seam)) {
-            seam = keepWeekendWithItsMonday(seam);
-            plan.loader = createExternalLoaderStage(seam);
+        double seam = candleEnd(latest);
+        if (isInCurrentSlice(now)) {
+            if (switchDate_ > weekStart)
+                switchDate_ = candleStart(weekStart);
+            seam = candleStart(std::min(latest, weekStart));
+            if (!isGiven(end_) || end_ > seam) {
+                seam = keepWeekendWithItsMonday(seam);
+                if (services_.loader)
+                    plan.loader = createExternalLoaderStage(seam);
+            }
         }
         if (seam > start_)
             plan.stored = createStreams(seam, plan.loader.has_value());
@@ -109,7 +111,7 @@ private:
         return !isGiven(end_) || end_ > baseClass_.getSliceDates(*baseSliceAt(now)).value_or(SliceDates{}).from;
     }
 
-    /// A weekend that is merged belongs to the candle after it, so it goes to the source that has that candle.
+    /// A weekend that is merged belongs to the candle after it, so it must not make that candle on its own.
     double keepWeekendWithItsMonday(double seam) const
     {
         double gapStart = 0.0;

@@ -17,7 +17,6 @@ bool SyncQuotesLoaderWrapper::onBar(ILoadBarQuotesRequest* request, double date,
                                     double close2, double volume2)
 {
     return exchange_.deliver(request, [&] {
-        const auto inside = run_.enterCallback();
         return receiver_->onBar({date, open1, high1, low1, close1, volume1, open2, high2, low2, close2, volume2});
     });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Common/Tasks/TaskRun.h"
 #include "ReceiveControllers/ExternalLoader/LoadQuotesRequests.h"
 #include "ReceiveControllers/ExternalLoader/LoaderExchange.h"
 #include "Slices/ILocalBarQuotesReceiver.h"
@@ -19,8 +18,9 @@ struct LastMinute
 class SyncQuotesLoaderWrapper final : public TThreadSafeAddRefImpl<ILoadBarQuotesCallback>
 {
 public:
-    SyncQuotesLoaderWrapper(IQuotesLoader& loader, std::chrono::milliseconds timeout, const TaskRun& run)
-        : exchange_(loader, timeout), run_(run)
+    SyncQuotesLoaderWrapper(IQuotesLoader& loader, std::chrono::milliseconds timeout,
+                            const WinOperationThreadObserver& observer)
+        : exchange_(loader, timeout, observer)
     {}
 
     /// Feeds the loader's bars to the receiver, on the loader's threads. Nothing when the loading was cancelled, by
@@ -42,7 +42,6 @@ private:
     LoaderExchange exchange_;
 
     // These are touched only during loadAndWait(), in the order that the exchange gives.
-    const TaskRun& run_;
     ILocalBarQuotesReceiver* receiver_ = nullptr;
     LastMinute lastMinute_;
 };

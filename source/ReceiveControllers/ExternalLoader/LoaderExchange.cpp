@@ -112,6 +112,7 @@ void LoaderExchange::endDelivery(std::exception_ptr failure)
         failure_ = std::move(failure);
     if (isAbandoned()) {
         // A loader that delivers inside loadQuotes() would not hear of it otherwise.
+        const auto inside = observer_.enterCallback();
         cancelLoading(lock);
         over_.notify_one();
     }

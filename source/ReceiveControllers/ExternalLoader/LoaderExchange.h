@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Errors/Error.h"
+#include "Common/Tasks/WinOperationThreadObserver.h"
 
 #include <ortivel/IQuotesLoader.h>
 
@@ -31,7 +32,11 @@ public:
         Canceled,
     };
 
-    LoaderExchange(IQuotesLoader& loader, std::chrono::milliseconds timeout) : loader_(loader), timeout_(timeout) {}
+    /// A thread that delivers a quote counts as inside the observer's task. The observer is used only during
+    /// loadAndWait().
+    LoaderExchange(IQuotesLoader& loader, std::chrono::milliseconds timeout, const WinOperationThreadObserver& observer)
+        : loader_(loader), timeout_(timeout), observer_(observer)
+    {}
 
     /// Hands the request to the loader, once, and returns when it is over and no quote is being delivered. Throws
     /// ErrorCode::LoaderFailure when the loader fails or falls silent, and whatever a delivery threw.
@@ -53,6 +58,7 @@ public:
         bool wantsMore = false;
         std::exception_ptr failure;
         try {
+            const auto inside = observer_.enterCallback();
             wantsMore = consume();
         } catch (...) {
             failure = std::current_exception();
@@ -88,6 +94,7 @@ private:
 
     IQuotesLoader& loader_;
     const std::chrono::milliseconds timeout_;
+    const WinOperationThreadObserver& observer_;
 
     std::mutex mutex_;
     std::condition_variable over_;

@@ -16,8 +16,8 @@ class InternalTickReceiverContext final : public TypedTaskRun<ReceiveTickQuotesT
 public:
     InternalTickReceiverContext(ReceiveTickQuotesTask& task, IQuotesLoader& loader, LoggerDecorator& logger)
         : TypedTaskRun(task, logger, OwnCancel::ReportedAtOnce),
-          loader_(
-              makeRef<SyncTickQuotesLoaderWrapper>(loader, kLoaderTimeout, static_cast<ITickQuotesReceiver&>(*this)))
+          loader_(makeRef<SyncTickQuotesLoaderWrapper>(loader, kLoaderTimeout, observer(),
+                                                       static_cast<ITickQuotesReceiver&>(*this)))
     {}
 
 private:
@@ -31,7 +31,6 @@ private:
 
     void onTick(double date, double price1, double price2) override
     {
-        const auto inside = enterCallback();
         if (callback() && !isCanceled())
             callback()->onTick(&task(), date, price1, price2);
     }

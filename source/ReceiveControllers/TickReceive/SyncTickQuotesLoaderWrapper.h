@@ -19,8 +19,9 @@ protected:
 class SyncTickQuotesLoaderWrapper final : public TThreadSafeAddRefImpl<ILoadTickQuotesCallback>
 {
 public:
-    SyncTickQuotesLoaderWrapper(IQuotesLoader& loader, std::chrono::milliseconds timeout, ITickQuotesReceiver& receiver)
-        : exchange_(loader, timeout), receiver_(receiver)
+    SyncTickQuotesLoaderWrapper(IQuotesLoader& loader, std::chrono::milliseconds timeout,
+                                const WinOperationThreadObserver& observer, ITickQuotesReceiver& receiver)
+        : exchange_(loader, timeout, observer), receiver_(receiver)
     {}
 
     /// See LoaderExchange.

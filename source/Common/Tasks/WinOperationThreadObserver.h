@@ -6,7 +6,7 @@ namespace ortivel {
 
 /// Knows which threads are working for one task, so that a cancel never waits for a thread that is waiting for it.
 /// It takes no lock while threads come and go.
-class OperationThreadObserver
+class WinOperationThreadObserver
 {
 public:
     /// Marks the current thread as working for the task. Everything that the task calls meanwhile, the client's
@@ -14,16 +14,16 @@ public:
     class Scope
     {
     public:
-        explicit Scope(const OperationThreadObserver& observer);
+        explicit Scope(const WinOperationThreadObserver& observer);
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         ~Scope();
 
         /// Whether this scope, or one around it, belongs to the observer.
-        bool isInside(const OperationThreadObserver& observer) const;
+        bool isInside(const WinOperationThreadObserver& observer) const;
 
     private:
-        const OperationThreadObserver& observer_;
+        const WinOperationThreadObserver& observer_;
         const Scope* const outer_;
     };
 

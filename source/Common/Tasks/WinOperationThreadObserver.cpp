@@ -1,4 +1,4 @@
-#include "Common/Tasks/OperationThreadObserver.h"
+#include "Common/Tasks/WinOperationThreadObserver.h"
 
 #include <algorithm>
 #include <list>
@@ -8,7 +8,7 @@ namespace ortivel {
 
 namespace {
 
-using Scope = OperationThreadObserver::Scope;
+using Scope = WinOperationThreadObserver::Scope;
 
 thread_local const Scope* innermostScope = nullptr;
 
@@ -16,7 +16,7 @@ thread_local const Scope* innermostScope = nullptr;
 struct Wait
 {
     const Scope* inside;
-    const OperationThreadObserver* awaited;
+    const WinOperationThreadObserver* awaited;
 };
 
 // Process-wide, because a callback of one facade may cancel a task of another.
@@ -24,7 +24,7 @@ std::mutex waitsMutex;
 std::list<Wait> waits;
 
 /// Whether the task cannot end before the scope does. The waits form no circle, so the search ends.
-bool dependsOn(const OperationThreadObserver& task, const Scope& scope)
+bool dependsOn(const WinOperationThreadObserver& task, const Scope& scope)
 {
     return scope.isInside(task) || std::ranges::any_of(waits, [&](const Wait& wait) {
                return wait.inside->isInside(task) && dependsOn(*wait.awaited, scope);
@@ -33,28 +33,28 @@ bool dependsOn(const OperationThreadObserver& task, const Scope& scope)
 
 } // namespace
 
-OperationThreadObserver::Scope::Scope(const OperationThreadObserver& observer)
+WinOperationThreadObserver::Scope::Scope(const WinOperationThreadObserver& observer)
     : observer_(observer), outer_(innermostScope)
 {
     innermostScope = this;
 }
 
-OperationThreadObserver::Scope::~Scope()
+WinOperationThreadObserver::Scope::~Scope()
 {
     innermostScope = outer_;
 }
 
-bool OperationThreadObserver::Scope::isInside(const OperationThreadObserver& observer) const
+bool WinOperationThreadObserver::Scope::isInside(const WinOperationThreadObserver& observer) const
 {
     return &observer_ == &observer || (outer_ && outer_->isInside(observer));
 }
 
-bool OperationThreadObserver::isInCallbackOnCurrentThread() const
+bool WinOperationThreadObserver::isInCallbackOnCurrentThread() const
 {
     return innermostScope && innermostScope->isInside(*this);
 }
 
-bool OperationThreadObserver::waitUnlessDeadlocked(Event& finished) const
+bool WinOperationThreadObserver::waitUnlessDeadlocked(Event& finished) const
 {
     if (!innermostScope) {
         finished.wait();
