@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of the named groups that are missing: build, test, lint, benchmark, fuzz.
+# Installs the Debian packages of the named groups that are missing: build, test, peers, lint, benchmark, fuzz.
 set -euo pipefail
 
 declare -A groups=(
     [build]="g++ cmake ninja-build pkg-config ca-certificates tzdata libarchive-dev libboost-dev libcctz-dev
              libcurl4-openssl-dev libexpat1-dev libsqlite3-dev"
-    [test]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev 7zip nginx-light
-            tinyproxy-bin openssl"
+    [test]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev 7zip"
+    [peers]="nginx-light tinyproxy-bin openssl"
     [lint]="clang-format clang-tidy"
     [benchmark]="libbenchmark-dev"
     [fuzz]="clang libclang-rt-14-dev"
