@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Tasks/OwnTask.h"
 #include "Facade/Ortivel.h"
 #include "Facade/PublicCall.h"
 
@@ -62,7 +63,7 @@ public:
 
 private:
     /// The facade has its own answer to a null task.
-    static bool isPermitted(Task* task) { return !task || dynamic_cast<IRemoveQuotesTask*>(task); }
+    static bool isPermitted(Task* task) { return !task || castTask<IRemoveQuotesTask>(*task); }
 
     static std::nullptr_t refuse(IError** error, const char* text = "Calling this method is not permited")
     {

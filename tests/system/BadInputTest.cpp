@@ -3,6 +3,9 @@
 #include <climits>
 
 namespace ortivel::test {
+
+Task* createTaskWithoutRtti();
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -224,6 +227,9 @@ TEST_F(BadInput, TasksThatAreNotTheLibrarys)
         expectRefusedTask(hold(new ForeignTask(type)).get(), "unexpected task type");
     expectRefusedTask(hold(new ForeignRemoval).get(), "unexpected task type");
     expectRefusedTask(hold(new ForeignUpdate).get(), "unexpected task type");
+#ifndef __SANITIZE_ADDRESS__ // That build also checks every virtual call, by the type information that this one lacks.
+    expectRefusedTask(hold(createTaskWithoutRtti()).get(), "unexpected task type");
+#endif
 }
 
 } // namespace
