@@ -81,10 +81,10 @@ bool ReverseBarBuilder::onBars(std::span<const SliceBar> bars)
             // What onBar() would do with each, but on copies that can stay in registers.
             Bar candle = *pending_;
             double lastDate = lastDate_;
-            do {
+            while (nextJoinsPending(lastDate)) {
                 mergeBar(candle, next->bar);
                 lastDate = next++->bar.date;
-            } while (nextJoinsPending(lastDate));
+            }
             *pending_ = candle;
             lastDate_ = lastDate;
         } else if (!onBar(next++->bar)) {
