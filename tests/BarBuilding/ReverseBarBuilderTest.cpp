@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <span>
 
 namespace ortivel::test {
 namespace {
@@ -39,15 +40,27 @@ ArchiveBars makeRaggedBars(double from, double to, double step)
     return bars;
 }
 
-Candles build(const Reference& how, const ArchiveBars& bars, double end)
+/// Feeds the bars one by one, or as the read view does: a slice at a time, newest slice first.
+Candles build(const Reference& how, const ArchiveBars& bars, double end, bool inSlices)
 {
+    constexpr std::size_t kSliceSize = 97;
+
+    std::vector<SliceBar> kept;
+    for (const auto& [date, bid, ask, volume, firstTick] : bars) {
+        if (end == 0 || date < end - kSecond)
+            kept.emplace_back().bar = {date,     bid.open, bid.high, bid.low,   bid.close, volume,
+                                       ask.open, ask.high, ask.low,  ask.close, volume};
+    }
+
     Collector built;
     ReverseBarBuilder builder(built, requirePeriod(how.period), how.weekend, end, {how.dayOffset, how.weekOffset});
-    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-        const auto& [date, bid, ask, volume, firstTick] = *bar;
-        if (end == 0 || date < end - kSecond)
-            builder.onBar(
-                {date, bid.open, bid.high, bid.low, bid.close, volume, ask.open, ask.high, ask.low, ask.close, volume});
+    for (std::span rest(kept); !rest.empty();) {
+        const std::size_t size = inSlices ? std::min(kSliceSize, rest.size()) : 1;
+        if (inSlices)
+            builder.onBars(rest.last(size));
+        else
+            builder.onBar(rest.back().bar);
+        rest = rest.first(rest.size() - size);
     }
     builder.flush();
     return built.candles;
@@ -62,9 +75,13 @@ void expectGroupBy(const ArchiveBars& bars, const std::vector<const char*>& peri
             for (const auto weekend : {WeekendCandleHide, WeekendCandleShow, WeekendCandleMergeToNextWeek}) {
                 const Reference reference{period, day, week, weekend};
                 for (const double end : {0.0, anyDate(random), anyDate(random)}) {
-                    const Candles built = build(reference, bars, end > 0 ? reference.candleEnd(end) : 0);
-                    ASSERT_EQ(firstDifference(built, reference.candles(bars, 0, end)), "")
-                        << period << ", offsets " << day << '/' << week << ", mode " << weekend << ", to " << show(end);
+                    const Candles expected = reference.candles(bars, 0, end);
+                    for (const bool inSlices : {false, true}) {
+                        const Candles built = build(reference, bars, end > 0 ? reference.candleEnd(end) : 0, inSlices);
+                        ASSERT_EQ(firstDifference(built, expected), "")
+                            << period << ", offsets " << day << '/' << week << ", mode " << weekend << ", to "
+                            << show(end) << (inSlices ? ", in slices" : ", bar by bar");
+                    }
                 }
             }
         }
@@ -73,14 +90,15 @@ void expectGroupBy(const ArchiveBars& bars, const std::vector<const char*>& peri
 
 TEST(ReverseBarBuilder, CandlesFromMinutesEqualAPlainGroupBy)
 {
-    expectGroupBy(makeRaggedBars(at("2024-12-26"), at("2025-01-14"), 3 * kMinute), {"m1", "m5", "m12", "m30", "H1"});
+    expectGroupBy(makeRaggedBars(at("2024-12-26"), at("2025-01-14"), 3 * kMinute),
+                  {"m1", "m5", "m12", "m15", "m30", "H1"});
 }
 
 TEST(ReverseBarBuilder, CandlesFromHoursEqualAPlainGroupBy)
 {
     // Candles of several days or weeks are counted from the year 2000, in both directions.
     expectGroupBy(makeRaggedBars(at("1999-10-01"), at("2000-07-10"), kHour),
-                  {"H1", "H3", "H8", "D1", "D2", "D7", "D365", "W1", "W3", "M1", "M4"});
+                  {"H1", "H3", "H8", "H12", "D1", "D2", "D7", "D365", "W1", "W3", "M1", "M4", "M6"});
 }
 
 /// Each candle's date and the number of its bars.
