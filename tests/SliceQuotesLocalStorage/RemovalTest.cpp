@@ -158,6 +158,8 @@ TEST_F(Removal, AFailureIsOneStepAndEndsTheTask)
     EXPECT_THAT(run(), ElementsAre("year", "8: Invalid year = 10000", "completed"));
     EXPECT_THAT(log_.lines(),
                 testing::Contains("0 Called IRemoveQuotesCallback::onTaskCompleted: Invalid year = 10000"));
+    EXPECT_THAT(log_.lines(), testing::Not(testing::Contains("0 Called IRemoveQuotesCallback::onTaskCompleted")))
+        << "the failure's line stands in place of the plain one";
 
     std::filesystem::create_directories(folder_ / "EURUSD_Bid/H1/2018.hst/undeletable");
     create("H1", {2018, 2020});

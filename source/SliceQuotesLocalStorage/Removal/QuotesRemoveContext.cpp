@@ -78,9 +78,13 @@ void QuotesRemoveContext::fail(const ErrorPtr& error) noexcept
 
 void QuotesRemoveContext::notifyCompleted()
 {
-    if (failure_)
-        logger().write(LogLevel::Trace, "Called IRemoveQuotesCallback::onTaskCompleted: %s", failure_->getText());
-    SteppedTaskRun::notifyCompleted();
+    if (!failure_) {
+        SteppedTaskRun::notifyCompleted();
+        return;
+    }
+    // After a failure the notice's line names it, in place of the plain one.
+    logger().write(LogLevel::Trace, "Called IRemoveQuotesCallback::onTaskCompleted: %s", failure_->getText());
+    callback()->onTaskCompleted(&task());
 }
 
 } // namespace ortivel
