@@ -200,12 +200,14 @@ void LifetimeManager::removeSlices(const SliceList& fileSlices, IOperationTimeou
 void LifetimeManager::setStorageLimit(std::int64_t limit, IOperationTimeoutController* busy)
 {
     logger_.write(LogLevel::Call, "LifetimeManager::setStorageLimit(limit=%Ld)", limit);
+    const std::scoped_lock serialised(limitMutex_);
     registry_->setStorageLimit(std::max<std::int64_t>(limit, 0), busy);
     switchStorageHandlingMode(limit);
 }
 
 std::int64_t LifetimeManager::getStorageLimit(IOperationTimeoutController* busy)
 {
+    const std::scoped_lock serialised(limitMutex_);
     const std::int64_t limit = registry_->getStorageLimit(busy);
     switchStorageHandlingMode(limit);
     logger_.write(LogLevel::Call, "LifetimeManager::getStorageLimit() returns %Ld", limit);

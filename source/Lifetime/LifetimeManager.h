@@ -10,12 +10,13 @@
 #include "Slices/ISliceClass.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace ortivel {
 
-/// The bookkeeping of one cache. It has no mutex: every fact lives in the database, where other processes change it
-/// too.
+/// The bookkeeping of one cache. Every fact lives in the database, where other processes change it too; the one mutex
+/// only keeps a read of the storage limit from switching the registry's mode back behind a concurrent store.
 class LifetimeManager final : public ILifetimeManager
 {
 public:
@@ -64,6 +65,7 @@ private:
     const FileLocationStrategies strategies_{};
     std::unique_ptr<ILifetimeRegistry> registry_;
     std::unique_ptr<IStorageCleaner> cleaner_;
+    std::mutex limitMutex_;
 };
 
 } // namespace ortivel
