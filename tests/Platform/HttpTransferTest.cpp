@@ -5,6 +5,10 @@
 
 #include <ortivel/CProxyConfig.h>
 
+#include <filesystem>
+#include <set>
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -58,6 +62,25 @@ private:
     sockaddr_in address_{};
     std::jthread server_;
 };
+
+/// The descriptors that a program which the host runs would inherit, but for those of the test's own server.
+std::set<int> descriptorsKeptAcrossExec(const ArchiveServer& server)
+{
+    const auto isServers = [&](int descriptor) {
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        return getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+               address.sin_family == AF_INET && ntohs(address.sin_port) == server.port();
+    };
+    std::set<int> kept;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int descriptor = std::stoi(entry.path().filename());
+        const int flags = fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0 && !isServers(descriptor))
+            kept.insert(descriptor);
+    }
+    return kept;
+}
 
 TEST_F(HttpTransfer, DeliversBodiesWholeAndInOrderOverOneConnection)
 {
@@ -148,6 +171,17 @@ TEST_F(HttpTransfer, OnlyAWholeAnswerCompletes)
         connect("http", ArchiveServer::kHost, port.number());
         EXPECT_EQ(start("/").outcome(), outcome) << answer;
     }
+}
+
+TEST_F(HttpTransfer, AProgramThatTheHostRunsInheritsNoDescriptor)
+{
+    writeFile(folder / "silent", "late");
+    const std::set<int> before = descriptorsKeptAcrossExec(server);
+    // Requests at once, for several connections, which stay open afterwards.
+    occupyEveryConnection();
+    server.release();
+    expectAll("completed");
+    EXPECT_THAT(descriptorsKeptAcrossExec(server), testing::IsSubsetOf(before));
 }
 
 TEST_F(HttpTransfer, OnlyHttpAndHttpsMakeASession)

@@ -1,10 +1,17 @@
 #include "Platform/Http/Connection.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 static_assert(CURL_AT_LEAST_VERSION(7, 87, 0), "An older libcurl lets its TLS library raise SIGPIPE in the host");
 
@@ -52,6 +59,55 @@ curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
+/// Whether the socket is one of a pair made by socketpair(): local, and without a name at either end.
+bool isOfSocketPair(int descriptor)
+{
+    const auto isUnnamed = [descriptor](auto getName) {
+        sockaddr_un address{};
+        socklen_t size = sizeof address;
+        return getName(descriptor, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+               address.sun_family == AF_UNIX && size == sizeof address.sun_family;
+    };
+    return isUnnamed(getsockname) && isUnnamed(getpeername);
+}
+
+/// The socket pairs of the process that a program run by the host would inherit, in ascending order.
+std::vector<int> findInheritedSocketPairs()
+{
+    std::vector<int> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        int descriptor = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec == std::errc() &&
+            fcntl(descriptor, F_GETFD) == 0 && isOfSocketPair(descriptor))
+            found.push_back(descriptor);
+    }
+    std::ranges::sort(found);
+    return found;
+}
+
+/// libcurl gives each multi handle a socket pair to wake it with, and leaves it to be inherited by every program that
+/// the host runs. It is the one pair that appears meanwhile; should a thread of the host make another at the same
+/// moment, nothing is marked, since the two cannot be told apart.
+CURLM* createMultiHandle()
+{
+    constexpr std::size_t kWakeUpSockets = 2;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+
+    const std::vector<int> before = findInheritedSocketPairs();
+    CURLM* const multi = curl_multi_init();
+    std::vector<int> added;
+    std::ranges::set_difference(findInheritedSocketPairs(), before, std::back_inserter(added));
+    if (added.size() == kWakeUpSockets) {
+        for (const int descriptor : added)
+            fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    }
+    return multi;
+}
+
 } // namespace
 
 /// A transfer on a multi handle can be left at any moment, and the handle keeps the connection.
@@ -79,7 +135,7 @@ struct Connection::Handles
 
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> noCacheHeaders =
         own(curl_slist_append(nullptr, "Cache-Control: no-cache"), curl_slist_free_all);
-    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi = own(curl_multi_init(), curl_multi_cleanup);
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi = own(createMultiHandle(), curl_multi_cleanup);
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy = own(curl_easy_init(), curl_easy_cleanup);
 };
 
