@@ -268,6 +268,23 @@ TEST_F(CatalogUpdate, ABadAnswerFailsTheTaskAndLeavesWhatWasStored)
     }
 }
 
+TEST_F(CatalogUpdate, AnAnswerBeyondTheLimitFailsTheTaskAndLeavesWhatWasStored)
+{
+    ASSERT_EQ(update(task), "completed");
+    for (const std::string& path : {kQuotesPath, kInstrumentsPath}) {
+        SCOPED_TRACE(path);
+        const std::string before = readFile(published / path);
+        writeFile(published / path, "");
+        std::filesystem::resize_file(published / path, QuotesCatalogLoadRequest::kMaxSize + 1);
+        makeInstrumentsStale();
+        EXPECT_THAT(update(task), testing::AllOf(StartsWith("4/200 "), testing::EndsWith("longer than 64 MiB")));
+        EXPECT_TRUE(instruments.hasPriceStream("EUR/USD", "Bid", nullptr));
+        EXPECT_THAT(cache.slices("Bid", "H1"), ElementsAre("H1 2020/1"));
+        EXPECT_TRUE(isCacheFree());
+        writeFile(published / path, before);
+    }
+}
+
 TEST_F(CatalogUpdate, AQuotesPhaseThatCannotStartFailsTheCallOrElseTheTask)
 {
     const std::pair<Ref<Task>, std::string> cases[] = {

@@ -2,7 +2,9 @@
 
 #include "Platform/Http/IHttpLoaderSession.h"
 
+#include <cstddef>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace ortivel {
@@ -23,6 +25,10 @@ protected:
 class QuotesCatalogLoadRequest final : private netcourier::IHttpLoaderCallback
 {
 public:
+    /// Far more than the instrument catalog of any archive; a longer answer fails the download, so that an endless
+    /// one cannot take all the host program's memory.
+    static constexpr std::size_t kMaxSize = 64 << 20;
+
     explicit QuotesCatalogLoadRequest(ILoadQuotesCatalogCallback& callback) : callback_(callback) {}
 
 private:
@@ -30,6 +36,9 @@ private:
 
     bool onData(netcourier::IHttpRequest&, std::string_view bytes) override
     {
+        // The HTTP layer ends the request in onFailed() with this text.
+        if (bytes.size() > kMaxSize - text_.size())
+            throw std::length_error("The catalog is longer than 64 MiB");
         text_ += bytes;
         return true;
     }
