@@ -12,8 +12,10 @@ public:
     TThreadSafeAddRefImpl(const TThreadSafeAddRefImpl&) = delete;
     TThreadSafeAddRefImpl& operator=(const TThreadSafeAddRefImpl&) = delete;
 
+    /// Adds a reference atomically and returns the new count.
     int addRef() override { return ++references_; }
 
+    /// Drops a reference atomically and returns the new count; the one that reaches zero calls destroy().
     int release() override
     {
         const int remaining = --references_;
