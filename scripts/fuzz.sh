@@ -19,4 +19,6 @@ for input in "${inputs[@]}"; do
     mkdir -p "build/fuzz/corpus/$input"
     "build/fuzz/fuzz/${input}Fuzzer" -max_total_time="$seconds" -timeout=20 -verbosity=0 -print_funcs=0 \
         -print_final_stats=1 -artifact_prefix="build/fuzz/$input-" "build/fuzz/corpus/$input" "fuzz/seeds/$input"
+    # How far the corpus now reaches: the edges and the features that it covers.
+    "build/fuzz/fuzz/${input}Fuzzer" -runs=0 "build/fuzz/corpus/$input" "fuzz/seeds/$input" 2>&1 | grep -a -m 1 DONE
 done
