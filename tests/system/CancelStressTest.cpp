@@ -41,6 +41,8 @@ private:
 struct Job
 {
     Recorder recorder;
+    /// Whether the task was created without a callback, so that the recorder hears nothing of it.
+    bool silent = false;
     Held<Task> task;
 };
 
@@ -62,11 +64,13 @@ protected:
         expectOnlyFailures(client->update(), {});
     }
 
-    /// A task of a random kind, whose callbacks may cancel it or any other.
-    Job& createJob(Dice& own)
+    /// A task of a random kind, whose callbacks may cancel it or any other. It may have no callback, unless it must
+    /// be heard.
+    Job& createJob(Dice& own, bool heard = false)
     {
         auto job = std::make_unique<Job>();
-        job->task = createTask(job->recorder, own);
+        job->silent = !heard && own.below(5) == 0;
+        job->task = createTask(job->silent ? nullptr : &job->recorder, own);
         if (!job->task)
             throw std::runtime_error("a task was refused");
 
@@ -103,10 +107,16 @@ protected:
                     continue;
                 own.dawdle(own.below(2) ? 100us : 5ms);
                 facade_->cancelTask(job->task.get());
-                EXPECT_EQ(job->recorder.report().ends.size(), 1U) << "a cancel returned before the end notice";
+                EXPECT_TRUE(job->silent || job->recorder.report().ends.size() == 1)
+                    << "a cancel returned before the end notice";
             }
-            for (const Job* job : jobs)
-                job->recorder.waitForEnd();
+            // A cancel returns when the run has ended, also when nobody hears of it.
+            for (const Job* job : jobs) {
+                if (job->silent)
+                    facade_->cancelTask(job->task.get());
+                else
+                    job->recorder.waitForEnd();
+            }
         }
     }
 
@@ -127,6 +137,8 @@ protected:
         loader_.reset();
         for (const auto& job : std::exchange(jobs_, {})) {
             SCOPED_TRACE(testing::Message() << "task type " << job->task->getType());
+            if (job->silent)
+                continue;
             const Report report = job->recorder.report();
             expectOnlyFailures(report, {});
             if (job->task->getType() == TaskType::ReceiveBarQuotes)
@@ -147,25 +159,30 @@ private:
         };
     }
 
-    Held<Task> createTask(Recorder& callback, Dice& own) const
+    /// Without a callback, a task of a kind that needs one becomes a receive task.
+    Held<Task> createTask(Recorder* callback, Dice& own) const
     {
         const Query weeks = someWeeks(own, 1 + own.below(4));
-        const Query queries[] = {weeks, everything("m1"), {"m1", 0, weeks.end, 500}, {"m1", 0, 0, 1000}};
+        const Query counts[] = {{"m1", 0, weeks.end, 500}, {"m1", 0, 0, 1000}};
+        const Query queries[] = {weeks, everything("m1"), counts[0], counts[1]};
         switch (own.below(kTaskKinds)) {
         case TaskType::UpdateInstruments:
-            return hold(facade_->createUpdateInstrumentsTask(&callback, nullptr));
+            if (!callback)
+                break;
+            return hold(facade_->createUpdateInstrumentsTask(callback, nullptr));
         case TaskType::UpdateQuotesCatalog:
-            return client->createUpdate(&callback);
+            return client->createUpdate(callback);
         case TaskType::PrepareQuotes:
-            return client->createPrepare(&callback, own.pick(queries));
-        case TaskType::ReceiveBarQuotes:
-            return client->createReceive(&callback, own.pick(queries));
+            return client->createPrepare(callback, callback ? own.pick(queries) : own.pick(counts));
         case TaskType::RemoveQuotes:
-            return client->createRemove(&callback, "m1", {2020 - own.below(2), 2021});
-        default:
+            return client->createRemove(callback, "m1", {2020 - own.below(2), 2021});
+        case TaskType::ReceiveTickQuotes:
             return hold(
-                facade_->createReceiveTickQuotesTask(kInstrument, weeks.start, weeks.end, 0, &callback, nullptr));
+                facade_->createReceiveTickQuotesTask(kInstrument, weeks.start, weeks.end, 0, callback, nullptr));
+        default:
+            break;
         }
+        return client->createReceive(callback, own.pick(queries));
     }
 
     /// One of the newest, which are likely to be running; null when there is none yet.
@@ -219,7 +236,7 @@ TEST_F(CancelStress, ACallbackMayMakeTheLastRelease)
 {
     for (int i = 0; i < kReleases; ++i) {
         open();
-        Job& releaser = createJob(dice);
+        Job& releaser = createJob(dice, true);
         std::atomic<bool> released{false};
         releaser.recorder.onEnd = [&](Task*) {
             if (!released.exchange(true))
