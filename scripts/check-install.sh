@@ -14,6 +14,10 @@ export PKG_CONFIG_PATH=$(dirname "$(find "$work/prefix" -name ortivel2.pc)")
 libdir=$(pkg-config --variable=libdir ortivel2)
 c++ -std=c++17 examples/candles.cpp $(pkg-config --cflags --libs ortivel2) -Wl,-rpath,"$libdir" -o "$work/candles"
 
+# The installed headers ask for no more than C++11.
+echo '#include <ortivel/ortivel.h>' >"$work/headers.cpp"
+c++ -std=c++11 -pedantic -Wall -Wextra -Werror $(pkg-config --cflags ortivel2) -fsyntax-only "$work/headers.cpp"
+
 # Each must get as far as an answer from the library.
 for client in "$work/cmake/candles" "$work/candles"; do
     answer=$("$client" "" 80 EUR/USD m1 "$work/data" 2>&1 || true)
