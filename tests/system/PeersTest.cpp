@@ -1,6 +1,7 @@
 #include "system/FaultTest.h"
 
 #include "support/Nginx.h"
+#include "support/RecordingLogger.h"
 #include "support/Tinyproxy.h"
 
 #include <gmock/gmock.h>
@@ -49,16 +50,25 @@ protected:
     }
 
     /// Why the catalogs do not come.
-    Failure failureOfUpdate(int port, const char* protocol) const
+    Failure failureOfUpdate(int port, const char* protocol)
     {
-        const Report report = Client(port, data.path(), {.protocol = protocol}).update();
+        const Report report = Client(port, data.path(), {.logger = &logger, .protocol = protocol}).update();
         EXPECT_TRUE(report.endedAs(End::Failed)) << report;
         return report.failures.at(0);
+    }
+
+    /// The log has no line with the text.
+    void expectNotLogged(const std::string& text)
+    {
+        const std::vector<std::string> lines = logger.lines();
+        EXPECT_FALSE(lines.empty());
+        EXPECT_THAT(lines, testing::Each(Not(HasSubstr(text))));
     }
 
     const Nginx nginx{site.path()};
     const Tinyproxy proxy;
     Environment environment;
+    RecordingLogger logger;
 };
 
 TEST_F(Peers, TheArchiveIsReachedDirectlyWhateverTheEnvironmentSays)
@@ -76,7 +86,8 @@ TEST_F(Peers, TheArchiveIsReachedThroughTheProxyWhateverTheEnvironmentSays)
     environment.set({"no_proxy", "NO_PROXY"}, "*");
     useProxy(Tinyproxy::kUser, Tinyproxy::kPassword);
 
-    expectRecovery(Client(nginx.port(), data.path()));
+    expectRecovery(Client(nginx.port(), data.path(), {.logger = &logger}));
+    expectNotLogged(Tinyproxy::kPassword);
     EXPECT_THAT(proxy.output(), HasSubstr(PriceArchive::kCatalogPath));
     EXPECT_THAT(proxy.output(), HasSubstr(PriceArchive::slicePath(kInstrument, kStream, "m1", bars.back().date)));
 }
@@ -91,6 +102,7 @@ TEST_F(Peers, TheProxyRefusesAMissingOrWrongPassword)
         EXPECT_THAT(failure.subCode, testing::AnyOf(401, 407));
         EXPECT_THAT(failure.text, Not(HasSubstr("guessed")));
     }
+    expectNotLogged("guessed");
 }
 
 TEST_F(Peers, AnUntrustedCertificateIsRefusedAlsoThroughTheProxy)
