@@ -135,6 +135,29 @@ TEST_F(Series, AWeekendThatIsMergedStaysWithItsMonday)
     }
 }
 
+TEST_F(Series, APastSliceThatTheArchiveHasNotFinishedIsMadeUpByTheLoader)
+{
+    // In the first days of a year the archive still lacks the last day of the year before.
+    const ArchiveBars bars = randomWalk(at("2021-12-20"), at("2022-01-05 11:00"), {.step = 1h});
+    publish("H1", before(bars, at("2021-12-31 03:00")));
+    ASSERT_TRUE(connect().prepare({"H1", at("2021-12-20")}).succeeded());
+
+    FakeLoader loader({"H1"}, bars, Answers::OnAnotherThread);
+    const Client client = connect({.loader = &loader});
+    client.setClock(at("2022-01-05 16:00"));
+    for (const Query& query : {Query{"H6", at("2021-12-27"), at("2021-12-31 19:00")},
+                               {"D2", at("2021-12-22"), at("2021-12-30 01:00")},
+                               {"H1", 0, at("2021-12-31 19:00"), 30},
+                               {"W1", at("2021-12-20"), at("2021-12-31")}})
+        expectSeries(client, query, expectedFor(query, {query.period}, bars));
+
+    // What is stored in full still comes from the cache alone.
+    const std::size_t requests = loader.requestCount();
+    const Query stored{"H6", at("2021-12-21"), at("2021-12-30 11:00")};
+    expectSeries(client, stored, expectedFor(stored, {"H6"}, bars));
+    EXPECT_EQ(loader.requestCount(), requests);
+}
+
 /// Whole-history slices as the archive has them: its days end at 17:00.
 class LongSeries : public SystemTest
 {

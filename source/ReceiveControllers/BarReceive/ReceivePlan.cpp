@@ -62,6 +62,10 @@ public:
                 if (services_.loader)
                     plan.loader = createExternalLoaderStage(seam);
             }
+        } else if (endsAfterStoredHistory(latest)) {
+            // An archive that lags has not finished this past slice yet, so its newest candle may lack bars too.
+            seam = keepWeekendWithItsMonday(candleStart(latest));
+            plan.loader = createExternalLoaderStage(seam);
         }
         if (seam > start_)
             plan.stored = createStreams(seam, plan.loader.has_value());
@@ -109,6 +113,14 @@ private:
     bool isInCurrentSlice(double now) const
     {
         return !isGiven(end_) || end_ > baseClass_.getSliceDates(*baseSliceAt(now)).value_or(SliceDates{}).from;
+    }
+
+    /// Whether a range that ends before the present slice reaches past the newest stored quote's candle start, with a
+    /// loader that serves the period. A loader that does not keeps the range to what is stored.
+    bool endsAfterStoredHistory(double latest) const
+    {
+        return services_.loader && isGiven(end_) && end_ > candleStart(latest) &&
+               services_.loaderTimeframes.findLoaderTimeframe(period_);
     }
 
     /// A weekend that is merged belongs to the candle after it, so it must not make that candle on its own.
