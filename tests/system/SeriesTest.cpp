@@ -158,6 +158,20 @@ TEST_F(Series, APastSliceThatTheArchiveHasNotFinishedIsMadeUpByTheLoader)
     EXPECT_EQ(loader.requestCount(), requests);
 }
 
+TEST_F(Series, APastSliceThatTheArchiveHasFinishedComesFromTheCacheAlone)
+{
+    const ArchiveBars bars = randomWalk(at("2021-12-20"), at("2022-01-05 11:00"), {.step = 1h});
+    publish("H1", before(bars, at("2022-01-04 03:00")));
+    ASSERT_TRUE(connect().prepare({"H1", at("2021-12-20"), at("2021-12-31 12:00")}).succeeded());
+
+    FakeLoader loader({"H1"}, bars, Answers::OnAnotherThread);
+    const Client client = connect({.loader = &loader});
+    client.setClock(at("2022-01-05 16:00"));
+    const Query query{"H6", at("2021-12-27"), at("2021-12-31 19:00")};
+    expectSeries(client, query, expectedFor(query, {"H6"}, bars));
+    EXPECT_EQ(loader.requestCount(), 0U);
+}
+
 /// Whole-history slices as the archive has them: its days end at 17:00.
 class LongSeries : public SystemTest
 {

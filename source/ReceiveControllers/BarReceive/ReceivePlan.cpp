@@ -89,13 +89,17 @@ private:
     }
 
     /// 0 when nothing is stored.
-    double findLatestStoredQuote() const
+    double findLatestStoredQuote()
     try {
         IQuotesLocalStorage& storage = services_.storage.getQuotesLocalStorage();
         if (const SlicePtr newest = services_.catalog.getQuotesCatalog().getLastLoadedSlice(
                 query_.instrument, query_.priceStream, baseClass_.getName(), &busy_)) {
-            if (const std::optional<double> latest = storage.getLastQuoteDate(newest))
+            if (const std::optional<double> latest = storage.getLastQuoteDate(newest)) {
+                const SlicePtr published = services_.catalog.getQuotesCatalog().getLastSlice(
+                    query_.instrument, query_.priceStream, baseClass_.getName(), &busy_);
+                holdsNewestPublishedSlice_ = published && *published == *newest;
                 return *latest;
+            }
             throw StoredDataLost(OrtivelException(formatNoLatestQuoteDate()));
         }
         if (!hasLongPeriod_)
@@ -115,11 +119,11 @@ private:
         return !isGiven(end_) || end_ > baseClass_.getSliceDates(*baseSliceAt(now)).value_or(SliceDates{}).from;
     }
 
-    /// Whether a range that ends before the present slice reaches past the newest stored quote's candle start, with a
-    /// loader that serves the period. A loader that does not keeps the range to what is stored.
+    /// Whether a range that ends before the present slice reaches past the start of the newest stored quote's candle,
+    /// where the archive has nothing newer, with a loader that serves the period. Otherwise what is stored stands.
     bool endsAfterStoredHistory(double latest) const
     {
-        return services_.loader && isGiven(end_) && end_ > candleStart(latest) &&
+        return services_.loader && holdsNewestPublishedSlice_ && isGiven(end_) && end_ > candleStart(latest) &&
                services_.loaderTimeframes.findLoaderTimeframe(period_);
     }
 
@@ -194,6 +198,8 @@ private:
     const double start_;
     const double end_;
     bool hasLongPeriod_ = false;
+    /// The cache has the newest base slice that the archive publishes, so the archive has nothing after its quotes.
+    bool holdsNewestPublishedSlice_ = false;
     double switchDate_ = 0.0;
 };
 
