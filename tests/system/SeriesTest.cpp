@@ -172,6 +172,70 @@ TEST_F(Series, APastSliceThatTheArchiveHasFinishedComesFromTheCacheAlone)
     EXPECT_EQ(loader.requestCount(), 0U);
 }
 
+/// An archive that has not finished last week, or last year, and ranges of any shape that end anywhere.
+class LaggingSeries : public SystemTest
+{
+protected:
+    void expectOneSeries(const Market& market, const std::vector<std::pair<int, int>>& offsets)
+    {
+        const double from = at(market.from);
+        const double archiveEnd = at(market.archiveEnd);
+        const double now = at(market.now);
+        ArchiveBars bars = randomWalk(from, now, {.step = market.step, .seed = 5, .withFirstTick = true});
+        std::mt19937 random(5);
+        std::erase_if(bars, [&](const ArchiveBar&) { return random() % 5 == 0; });
+        publish(market.timeframe, before(bars, archiveEnd));
+        ASSERT_TRUE(connect().prepare({market.timeframe, from}).succeeded());
+
+        for (const auto& [dayOffset, weekOffset] : offsets) {
+            FakeLoader loader(market.loaderTimeframes, bars, Answers::OnAnotherThread, dayOffset, weekOffset);
+            const Client client(server.port(), data.path(), {dayOffset, weekOffset, &loader});
+            client.setClock(now + 5 * kHour);
+            for (const std::string& period : market.periods) {
+                for (const auto weekend : {WeekendCandleHide, WeekendCandleShow, WeekendCandleMergeToNextWeek}) {
+                    const auto openPrice = static_cast<OpenPriceCandlesMode>(random() % 2);
+                    SCOPED_TRACE(testing::Message() << "offsets " << dayOffset << '/' << weekOffset << ", weekend mode "
+                                                    << weekend << ", open price " << openPrice);
+                    client->setWeekendCandleMode(weekend);
+                    client->setOpenPriceCandlesMode(openPrice);
+                    const Reference reference{period, dayOffset, weekOffset, weekend, openPrice};
+
+                    const double start = std::uniform_real_distribution(from, archiveEnd - 2)(random);
+                    const double end = std::uniform_real_distribution(archiveEnd - 1, now)(random);
+                    const int count = 1 + static_cast<int>(random() % 50);
+                    for (const Query& query : {Query{period, start, end},
+                                               {period, reference.candleStart(start), reference.candleEnd(end)},
+                                               {period, start, end, count},
+                                               {period, 0, end, count},
+                                               {period, 0, end},
+                                               {period, 0, 0, -1}})
+                        expectSeries(client, query, expectedFor(query, reference, bars));
+                }
+            }
+        }
+    }
+};
+
+TEST_F(LaggingSeries, MinutesOfAWeekThatTheArchiveHasNotFinished)
+{
+    // The last week of 2020 is its 53rd.
+    expectOneSeries({"m1", 5min, "2020-12-14", "2020-12-30 10:00", "2021-01-06 11:00", {"m1", "m5"}, {"m6", "m20"}},
+                    {{5, 0}, {0, -1}, {-7, -1}});
+}
+
+TEST_F(LaggingSeries, HoursOfAYearThatTheArchiveHasNotFinished)
+{
+    // 1 January 2022 was a Saturday.
+    expectOneSeries({"H1",
+                     1h,
+                     "2021-10-01",
+                     "2021-12-31 03:00",
+                     "2022-01-05 11:00",
+                     {"H1", "H4", "W1"},
+                     {"H3", "H6", "D1", "D2", "W1", "M3"}},
+                    {{0, 0}, {-7, 1}, {5, -1}});
+}
+
 /// Whole-history slices as the archive has them: its days end at 17:00.
 class LongSeries : public SystemTest
 {
