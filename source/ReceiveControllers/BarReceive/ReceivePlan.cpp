@@ -95,9 +95,7 @@ private:
         if (const SlicePtr newest = services_.catalog.getQuotesCatalog().getLastLoadedSlice(
                 query_.instrument, query_.priceStream, baseClass_.getName(), &busy_)) {
             if (const std::optional<double> latest = storage.getLastQuoteDate(newest)) {
-                const SlicePtr published = services_.catalog.getQuotesCatalog().getLastSlice(
-                    query_.instrument, query_.priceStream, baseClass_.getName(), &busy_);
-                holdsNewestPublishedSlice_ = published && *published == *newest;
+                newestStoredSlice_ = newest;
                 return *latest;
             }
             throw StoredDataLost(OrtivelException(formatNoLatestQuoteDate()));
@@ -123,8 +121,12 @@ private:
     /// where the archive has nothing newer, with a loader that serves the period. Otherwise what is stored stands.
     bool endsAfterStoredHistory(double latest) const
     {
-        return services_.loader && holdsNewestPublishedSlice_ && isGiven(end_) && end_ > candleStart(latest) &&
-               services_.loaderTimeframes.findLoaderTimeframe(period_);
+        if (!services_.loader || !newestStoredSlice_ || !isGiven(end_) || !(end_ > candleStart(latest)) ||
+            !services_.loaderTimeframes.findLoaderTimeframe(period_))
+            return false;
+        const SlicePtr published = services_.catalog.getQuotesCatalog().getLastSlice(
+            query_.instrument, query_.priceStream, baseClass_.getName(), &busy_);
+        return published && *published == *newestStoredSlice_;
     }
 
     /// A weekend that is merged belongs to the candle after it, so it must not make that candle on its own.
@@ -198,8 +200,8 @@ private:
     const double start_;
     const double end_;
     bool hasLongPeriod_ = false;
-    /// The cache has the newest base slice that the archive publishes, so the archive has nothing after its quotes.
-    bool holdsNewestPublishedSlice_ = false;
+    /// The newest base slice with quotes in the cache, if any.
+    SlicePtr newestStoredSlice_;
     double switchDate_ = 0.0;
 };
 
