@@ -1,6 +1,8 @@
 #include "Facade/Components.h"
 
 #include "Common/Files/FileUtils.h"
+#include "Common/Locking/IPCGlobalLock.h"
+#include "Lifetime/LifetimeManager.h"
 #include "Slices/SliceClassesProvider.h"
 
 namespace ortivel {

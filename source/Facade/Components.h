@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Common/Locking/IPCGlobalLock.h"
+#include "Common/Locking/IGlobalLock.h"
 #include "Download/HttpSliceQuotesLoader.h"
 #include "Facade/ServerAddress.h"
-#include "Lifetime/LifetimeManager.h"
+#include "Lifetime/ILifetimeManager.h"
 #include "Prepare/PrepareQuotesDispatcher.h"
 #include "QuotesCatalog/QuotesCatalogFacade.h"
 #include "QuotesCatalog/Updaters/BarQuotesCatalogUpdater.h"
