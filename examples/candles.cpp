@@ -22,6 +22,7 @@ constexpr int kDayOffsetHours = -7;
 constexpr int kWeekOffsetDays = 0;
 
 constexpr const char* kDefaultStream = "";
+constexpr const char* kDefaultDataPath = "quotes-cache";
 constexpr double kNoDate = 0;
 constexpr int kCandlesToPrepare = 1000;
 constexpr int kCandlesToPrint = 12;
@@ -159,21 +160,34 @@ void printCandles(IOrtivel2& history, const char* instrument, const char* period
                }));
 }
 
+/// The places of the arguments on the command line.
+enum Argument
+{
+    Host = 1,
+    Port,
+    Instrument,
+    Period,
+    DataPath,
+    ArgumentCount,
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 try {
-    if (argc != 5 && argc != 6)
+    // Without its optional last argument the command line ends just before it.
+    const bool hasDataPath = argc == ArgumentCount;
+    if (!hasDataPath && argc != DataPath)
         throw std::invalid_argument("usage: candles HOST PORT INSTRUMENT PERIOD [DATA-PATH]");
     constexpr int kHttpsPort = 443;
-    const int port = std::stoi(argv[2]);
-    const char* const dataPath = argc == 6 ? argv[5] : "quotes-cache";
+    const int port = std::stoi(argv[Port]);
+    const char* const dataPath = hasDataPath ? argv[DataPath] : kDefaultDataPath;
 
     const Owned<IOrtivel2> history(check([&](IError** error) {
-        return OrtivelFactory2::create(port == kHttpsPort ? "https" : "http", argv[1], port, dataPath,
+        return OrtivelFactory2::create(port == kHttpsPort ? "https" : "http", argv[Host], port, dataPath,
                                        /*loader=*/nullptr, /*logger=*/nullptr, error, kDayOffsetHours, kWeekOffsetDays);
     }));
-    printCandles(*history, argv[3], argv[4]);
+    printCandles(*history, argv[Instrument], argv[Period]);
     return 0;
 } catch (const std::exception& failure) {
     std::fprintf(stderr, "\n%s\n", failure.what());

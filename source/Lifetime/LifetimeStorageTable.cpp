@@ -33,6 +33,14 @@ constexpr const char* kSelectByAge =
     "SELECT instrument, price_stream, timeframe, year_slice_number, file_size_bytes, last_access_time "
     "FROM quotes_storage_lifetime ORDER BY last_access_time, year_slice_number, instrument, timeframe";
 
+// The columns of kSelectByAge.
+constexpr int kInstrumentColumn = 0;
+constexpr int kPriceStreamColumn = 1;
+constexpr int kTimeframeColumn = 2;
+constexpr int kSliceKeyColumn = 3;
+constexpr int kFileSizeColumn = 4;
+constexpr int kLastAccessTimeColumn = 5;
+
 } // namespace
 
 void LifetimeStorageTable::create(Transaction& transaction)
@@ -83,14 +91,14 @@ void LifetimeStorageTable::enumerateByAge(const PooledConnection& connection,
 {
     Statement select(connection, kSelectByAge);
     for (bool found = select.query(); found; found = select.next()) {
-        if (select.isNull(0) || select.isNull(1) || select.isNull(2))
+        if (select.isNull(kInstrumentColumn) || select.isNull(kPriceStreamColumn) || select.isNull(kTimeframeColumn))
             continue;
-        if (!onRow({.instrument = select.getText(0),
-                    .priceStream = select.getText(1),
-                    .timeframe = select.getText(2),
-                    .position = unpackSliceKey(select.getInt(3)),
-                    .fileSize = select.getInt(4),
-                    .lastAccessTime = select.getDouble(5)}))
+        if (!onRow({.instrument = select.getText(kInstrumentColumn),
+                    .priceStream = select.getText(kPriceStreamColumn),
+                    .timeframe = select.getText(kTimeframeColumn),
+                    .position = unpackSliceKey(select.getInt(kSliceKeyColumn)),
+                    .fileSize = select.getInt(kFileSizeColumn),
+                    .lastAccessTime = select.getDouble(kLastAccessTimeColumn)}))
             return;
     }
 }

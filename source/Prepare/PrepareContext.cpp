@@ -4,6 +4,9 @@ namespace ortivel {
 
 namespace {
 
+/// What is left of a task's budget for database waits once it has been cancelled.
+constexpr std::chrono::milliseconds kBusyBudgetAfterCancel = std::chrono::seconds(1);
+
 /// A task's budget for database waits, which a cancel shortens rather than ends: what is on disk should get into the
 /// catalog and the registry although another writer is just passing through.
 class BookkeepingBudget final : public OperationTimeoutController
@@ -19,7 +22,7 @@ public:
 
 private:
     const ICancelController& task_;
-    OperationTimeoutController afterCancel_{std::chrono::seconds(1)};
+    OperationTimeoutController afterCancel_{kBusyBudgetAfterCancel};
 };
 
 } // namespace

@@ -57,6 +57,11 @@ enum InstrumentColumn
     Id,
 };
 
+// The columns of kSelectTimeframes.
+constexpr int kTimeframeColumn = 0;
+constexpr int kStartDateColumn = 1;
+constexpr int kEndDateColumn = 2;
+
 InstrumentProperties readProperties(const Statement& row)
 {
     return {row.getText(ContractCurrency), row.getInt(Precision),    row.getDouble(PointSize),
@@ -67,7 +72,8 @@ TimeframesPtr readTimeframes(Statement& select, std::int64_t instrumentId, const
 {
     std::vector<TimeframeEntry> entries;
     for (bool row = select.query(instrumentId); row; row = select.next())
-        entries.push_back({select.getText(0), select.getDouble(1), select.getDouble(2)});
+        entries.push_back(
+            {select.getText(kTimeframeColumn), select.getDouble(kStartDateColumn), select.getDouble(kEndDateColumn)});
     return modifier ? modifier->modify(std::move(entries)) : std::make_shared<Timeframes>(std::move(entries));
 }
 
