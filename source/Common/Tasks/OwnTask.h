@@ -12,7 +12,8 @@ namespace ortivel {
 template <class T>
 T* castTask(Task& task)
 {
-    // The platform's C++ ABI puts the type information just before the first virtual function, and null for none.
+    // The platform's C++ ABI keeps a pointer to the type information in the slot of the virtual table just before the
+    // first function's, and leaves it null in a class compiled without it; dynamic_cast would follow that null.
     const void* const* virtualTable = nullptr;
     std::memcpy(&virtualTable, static_cast<const void*>(&task), sizeof virtualTable);
     return virtualTable[-1] ? dynamic_cast<T*>(&task) : nullptr;
