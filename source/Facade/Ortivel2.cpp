@@ -103,6 +103,11 @@ BarQuery Ortivel2::requireQuery(const char* instrument, const char* priceStream,
             requireDate(startDate),  requireDate(endDate),      count};
 }
 
+BarQuery Ortivel2::requireCatalogQuery(const char* instrument, const char* priceStream, const char* timeframe)
+{
+    return {requireText(instrument), optionalText(priceStream), requireText(timeframe)};
+}
+
 bool Ortivel2::setExternalLoaderReceiveMode(bool enabled, IError** error)
 {
     logger_.write(LogLevel::Call, "Ortivel2::setExternalLoaderReceiveMode(enabled=%i) this=%08X return NULL", enabled,

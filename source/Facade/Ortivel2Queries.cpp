@@ -63,7 +63,7 @@ bool Ortivel2::isQuotesCatalogFresh(const char* operation, const char* instrumen
     logger_.write(LogLevel::Call, "%s this=%08X (instrument=%s priceStream=%s timeframe=%s)", operation, this,
                   instrument, priceStream, timeframe);
     const auto ask = [&] {
-        const BarQuery query = requireQuery(instrument, priceStream, 0.0, 0.0, 0, timeframe);
+        const BarQuery query = requireCatalogQuery(instrument, priceStream, timeframe);
         const GlobalLockGuard cacheLock = lockForQuery(*components_->lock);
         OperationTimeoutController busy;
         if (!components_->instrumentUpdater.areInstrumentsUpdated(&busy, graceAfterUpdate))
@@ -118,7 +118,7 @@ double Ortivel2::getOldestQuoteDate(const char* instrument, const char* priceStr
 
 double Ortivel2::getQuoteDate(HistoryEnd which, const char* instrument, const char* priceStream, const char* timeframe)
 {
-    const BarQuery query = requireQuery(instrument, priceStream, 0.0, 0.0, 0, timeframe);
+    const BarQuery query = requireCatalogQuery(instrument, priceStream, timeframe);
     const Period period = requireQueryPeriod(query.timeframe);
     if (period.isTicks())
         return 0.0;
@@ -209,7 +209,7 @@ std::int64_t Ortivel2::getDataSize(const char* instrument, const char* timeframe
 {
     clearError(error);
     const auto ask = [&]() -> std::int64_t {
-        const BarQuery query = requireQuery(instrument, nullptr, 0.0, 0.0, 0, timeframe);
+        const BarQuery query = requireCatalogQuery(instrument, nullptr, timeframe);
         logger_.write(LogLevel::Trace, "Ortivel2::getDataSize: instrument=%s tf=%s year=%d", instrument, timeframe,
                       year);
         const GlobalLockGuard cacheLock = lockForQuery(*components_->lock);
