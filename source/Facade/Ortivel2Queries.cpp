@@ -35,7 +35,7 @@ bool Ortivel2::areInstrumentsUpdated(IError** error)
     const auto ask = [&] {
         const GlobalLockGuard cacheLock = lockForQuery(*components_->lock);
         OperationTimeoutController busy;
-        return components_->instrumentUpdater.areInstrumentsUpdated(&busy, true);
+        return components_->instrumentUpdater.areInstrumentsUpdated(&busy, /*graceAfterUpdate=*/true);
     };
     const bool updated = publicCall(error, line("Ortivel2::areInstrumentsUpdated() this=%08X error=%s", this),
                                     line("Ortivel2::areInstrumentsUpdated() this=%08X exception=%s", this), ask)
@@ -47,13 +47,15 @@ bool Ortivel2::areInstrumentsUpdated(IError** error)
 bool Ortivel2::isQuotesCatalogUpdated(const char* instrument, const char* priceStream, const char* timeframe,
                                       IError** error)
 {
-    return isQuotesCatalogFresh("Ortivel2::isQuotesCatalogUpdated", instrument, priceStream, timeframe, true, error);
+    return isQuotesCatalogFresh("Ortivel2::isQuotesCatalogUpdated", instrument, priceStream, timeframe,
+                                /*graceAfterUpdate=*/true, error);
 }
 
 bool Ortivel2::isQuotesCatalogExpired(const char* instrument, const char* priceStream, const char* timeframe,
                                       IError** error)
 {
-    return !isQuotesCatalogFresh("Ortivel2::isQuotesCatalogExpired", instrument, priceStream, timeframe, false, error);
+    return !isQuotesCatalogFresh("Ortivel2::isQuotesCatalogExpired", instrument, priceStream, timeframe,
+                                 /*graceAfterUpdate=*/false, error);
 }
 
 bool Ortivel2::isQuotesCatalogFresh(const char* operation, const char* instrument, const char* priceStream,

@@ -11,7 +11,7 @@ constexpr std::size_t kPoolThreads = 5;
 
 } // namespace
 
-TaskPool::TaskPool() : pool_(zqtool3::ThreadPool::create(kPoolThreads, true))
+TaskPool::TaskPool() : pool_(zqtool3::ThreadPool::create(kPoolThreads, /*onDemand=*/true))
 {
     if (!pool_)
         throw OrtivelException(formatCannotStartTaskThread());

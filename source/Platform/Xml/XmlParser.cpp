@@ -72,8 +72,8 @@ void XmlParser::Parse(std::string_view text, IXmlParserHandler& handler)
 
     Walk walk(handler);
     for (; text.size() > kLongestPiece; text.remove_prefix(kLongestPiece))
-        walk.feed(text.substr(0, kLongestPiece), false);
-    walk.feed(text, true);
+        walk.feed(text.substr(0, kLongestPiece), /*isLast=*/false);
+    walk.feed(text, /*isLast=*/true);
 }
 
 std::string_view getAttribute(const char* const* attributes, std::string_view name)
