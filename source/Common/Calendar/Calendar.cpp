@@ -11,7 +11,6 @@ namespace chrono = std::chrono;
 /// Whole cycles are counted apart, which brings any year into the range of chrono's.
 std::int64_t getDayNumber(std::int64_t year, int month, int day)
 {
-    constexpr chrono::sys_days kOleEpoch = chrono::year{1899} / chrono::December / 30;
     const chrono::sys_days inFirstCycle = chrono::year{static_cast<int>(year % kYearsPerCycle)} / month / day;
     return (inFirstCycle - kOleEpoch).count() + year / kYearsPerCycle * kDaysPerCycle;
 }

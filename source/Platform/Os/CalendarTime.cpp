@@ -9,7 +9,6 @@ namespace {
 
 namespace chrono = std::chrono;
 
-constexpr chrono::sys_days kOleEpoch = chrono::year{1899} / chrono::December / 30;
 constexpr int kFirstYear = 100;
 constexpr int kLastYear = 9999;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 namespace ortivel {
@@ -21,6 +22,9 @@ struct CalendarTime
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerDay = 86400;
+
+/// Day 0 of OLE dates.
+constexpr std::chrono::sys_days kOleEpoch = std::chrono::year{1899} / std::chrono::December / 30;
 
 /// The OLE dates of 0100-01-01 and 9999-12-31, the first and the last day of the calendar.
 constexpr double kFirstCalendarDay = -657434.0;
