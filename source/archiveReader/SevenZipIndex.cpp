@@ -255,8 +255,12 @@ std::uint32_t crcOf(std::string_view bytes)
 std::string unpackIndex(IBinaryFile& file, StartHeader start, std::string_view packed)
 {
     std::string unpacked(IndexWalk(packed, kMaxStreamsInFolder, kMaxIndexSize).walkPackedIndex(), '\0');
-    const std::string index = std::string{Header, MainStreams}.append(packed.substr(1, packed.size() - 2)) +
-                              std::string{SubStreams, End, End, Files, 1, End, End};
+    // The packed index's streams, without its opening tag and its closing End, become the main streams of the copy.
+    constexpr std::size_t kTagSize = sizeof(Tag);
+    const std::string_view streams = packed.substr(kTagSize, packed.size() - 2 * kTagSize);
+    constexpr char kOneFile = 1; // A count below 0x80 is its own single byte.
+    const std::string index =
+        std::string{Header, MainStreams}.append(streams) + std::string{SubStreams, End, End, Files, kOneFile, End, End};
 
     const std::string_view startBytes(reinterpret_cast<const char*>(&start), sizeof start);
     start.indexSize = index.size();
