@@ -167,7 +167,7 @@ QuotesPreparedStatus Ortivel2::areQuotesPrepared(const char* instrument, const c
         logger_.write(LogLevel::Failure, "Ortivel2::areQuotesPrepared() error=%s", text);
         logger_.write(LogLevel::Call, "Ortivel2::areQuotesPrepared() returns %s", toText(NoQuotes));
     };
-    int bytes = -1;
+    int bytes = kNoDownloadEstimate;
     const auto ask = [&] {
         return components_->prepare.areQuotesPrepared(
             requireQuery(instrument, priceStream, startDate, endDate, minCount, timeframe), getCandleModes(), bytes);

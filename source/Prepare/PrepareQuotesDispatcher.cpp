@@ -14,7 +14,7 @@ Ref<IPrepareQuotesTask2> PrepareQuotesDispatcher::createTask(const BarQuery& que
 QuotesPreparedStatus PrepareQuotesDispatcher::areQuotesPrepared(const BarQuery& query, CandleModes modes,
                                                                 int& downloadEstimate)
 {
-    downloadEstimate = -1;
+    downloadEstimate = kNoDownloadEstimate;
     if (!query.isDateRange())
         return minCount_.areQuotesPrepared(query, modes);
     const auto missing = dateRange_.collectSlices(query);

@@ -10,6 +10,9 @@ namespace ortivel {
 
 class PrepareEnumerateController;
 
+/// The download estimate where there is none: nothing to download, or a query that is no date range.
+constexpr int kNoDownloadEstimate = -1;
+
 /// Creates and runs date-range prepare tasks. Safe from any thread; failures are exceptions.
 class StandartPrepareQuotesController
 {
@@ -19,8 +22,8 @@ public:
     {
         QuotesPreparedStatus status = OutOfCatalogRange;
         ServerCatalogItemList slices;
-        /// The bytes to download; -1 when there are no slices.
-        int downloadEstimate = -1;
+        /// The bytes to download.
+        int downloadEstimate = kNoDownloadEstimate;
     };
 
     StandartPrepareQuotesController(const PrepareServices& services, TaskPool& pool);
