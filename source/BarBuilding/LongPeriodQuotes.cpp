@@ -4,20 +4,23 @@ namespace ortivel {
 
 namespace {
 
+/// The timeframe of the hour history, from which long candles are built.
+constexpr const char* kHours = "H1";
+
 /// The start of the first candle that the hour history holds whole, or alone.
 double getLongPeriodSwitchDate(const ITimeframes& timeframes, CandlePeriod::Unit unit, TradingOffsets offsets)
 {
-    if (!timeframes.contains("H1"))
+    if (!timeframes.contains(kHours))
         return 0.0;
     const Period single{unit, 1};
     const double longPeriodEnd = getCandleEnd(timeframes.getEndDate(getLongPeriodTimeframe(unit)), single, offsets);
-    const double firstHour = timeframes.getStartDate("H1");
+    const double firstHour = timeframes.getStartDate(kHours);
 
     const double start = getCandleStart(firstHour, single, offsets);
     if (start >= longPeriodEnd || toMilliseconds(start) == toMilliseconds(firstHour))
         return start;
     const double end = getCandleEnd(firstHour, single, offsets);
-    return end > timeframes.getEndDate("H1") ? longPeriodEnd : end;
+    return end > timeframes.getEndDate(kHours) ? longPeriodEnd : end;
 }
 
 } // namespace
