@@ -87,7 +87,7 @@ private:
 
     static BarQuery requireQuery(const char* instrument, const char* priceStream, double startDate, double endDate,
                                  int count, const char* timeframe);
-    /// The same for a question about a catalog, which names no dates and no count.
+    /// The texts of a question about a catalog, checked as requireQuery() checks them. It names no dates and no count.
     static BarQuery requireCatalogQuery(const char* instrument, const char* priceStream, const char* timeframe);
 
     bool isQuotesCatalogFresh(const char* operation, const char* instrument, const char* priceStream,
