@@ -44,16 +44,7 @@ protected:
     }
 
     /// Every file but the catalog and the lock, by its path in the cache.
-    FileSizes files() const
-    {
-        FileSizes sizes;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(cacheFolder())) {
-            const std::string name = entry.path().lexically_relative(cacheFolder());
-            if (entry.is_regular_file() && !name.starts_with("catalog.sqlite") && name != ".lock")
-                sizes[name] = static_cast<std::int64_t>(entry.file_size());
-        }
-        return sizes;
-    }
+    FileSizes files() const { return historyFilesIn(cacheFolder()); }
 
     Texts fileNames() const
     {
@@ -66,27 +57,10 @@ protected:
     /// Makes every file look unused for a day longer.
     void ageFiles() const { sql("UPDATE quotes_storage_lifetime SET last_access_time=last_access_time-1"); }
 
-    /// The registry has exactly the files on disk with their sizes, the catalog marks slices in exactly those files,
-    /// and nothing is reserved.
-    void expectInStep() const
-    {
-        const std::string select =
-            "SELECT DISTINCT replace(instrument,'/','')||'_'||price_stream||'/'||timeframe||CASE timeframe "
-            "WHEN 'm1' THEN printf('/%d_%d-%d', year, week, min(week+3, 53)) WHEN 'H1' THEN '/'||year ELSE '' END||"
-            "'.hst'";
-        const std::string from =
-            " FROM (SELECT *, year_slice_number>>16 AS year, ((year_slice_number&65535)-1)/4*4+1 AS week FROM ";
-
-        Texts onDisk;
-        for (const auto& [name, size] : files())
-            onDisk.push_back(name + ' ' + std::to_string(size));
-        EXPECT_EQ(sql(select + ", file_size_bytes" + from + "quotes_storage_lifetime) ORDER BY 1"), onDisk);
-        EXPECT_EQ(sql(select + from + "quotes_catalog WHERE local_crc NOT NULL) ORDER BY 1"), fileNames());
-        EXPECT_EQ(reservations(), Texts{});
-    }
+    void expectInStep() const { expectBookkeepingInStep(cacheFolder()); }
 
     /// The bytes of each.
-    Texts reservations() const { return sql("SELECT required_bytes FROM quotes_active_operations"); }
+    Texts reservations() const { return reservationsIn(cacheFolder()); }
 };
 
 /// Matches a Failure with this code and a text that starts so. The matchers after it are for a Report.

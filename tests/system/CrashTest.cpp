@@ -16,13 +16,11 @@ protected:
     static constexpr int kSteps = 8;
 
     /// Starts processes together, kills some of them, and waits for the others, which must not notice.
-    void runWave()
+    void runWave(int victims = 4, int survivors = 2)
     {
-        constexpr int kVictims = 4;
-        constexpr int kSurvivors = 2;
         std::deque<ChildProcess> workers;
-        for (int i = 0; i < kVictims + kSurvivors; ++i) {
-            workers.emplace_back([this, own = dice.split(), steps = i < kVictims ? kForever : kSteps](Channel& parent) {
+        for (int i = 0; i < victims + survivors; ++i) {
+            workers.emplace_back([this, own = dice.split(), steps = i < victims ? kForever : kSteps](Channel& parent) {
                 work(parent, own, steps);
             });
         }
@@ -30,13 +28,13 @@ protected:
             worker.send("go");
 
         // The first dies while the cache is being opened, the others at ever later steps.
-        for (int i = 0; i < kVictims; ++i) {
-            for (int steps = dice.below(1 + i * kSteps / kVictims); steps > 0; --steps)
+        for (int i = 0; i < victims; ++i) {
+            for (int steps = dice.below(1 + i * kSteps / victims); steps > 0; --steps)
                 workers[i].receive();
             dice.dawdle(20ms);
             EXPECT_TRUE(workers[i].kill());
         }
-        for (int i = kVictims; i < kVictims + kSurvivors; ++i)
+        for (int i = victims; i < victims + survivors; ++i)
             EXPECT_TRUE(workers[i].wait());
     }
 
@@ -103,6 +101,15 @@ TEST_F(Crash, ProcessesThatShareACacheMayBeKilledAtAnyMoment)
         expectRecoveryWithoutLimit();
         std::filesystem::remove_all(cacheFolder());
     }
+}
+
+TEST_F(Crash, ProcessesThatShareACacheKeepItsBookkeepingInStepWhenNoneIsKilled)
+{
+    // A kill may leave a file that nothing records; without one, every file, row and mark has its counterparts.
+    runWave(0, 3);
+    expectBookkeepingInStep(cacheFolder());
+    expectRecoveryWithoutLimit();
+    expectBookkeepingInStep(cacheFolder());
 }
 
 } // namespace
