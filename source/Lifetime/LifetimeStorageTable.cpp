@@ -33,13 +33,18 @@ constexpr const char* kSelectByAge =
     "SELECT instrument, price_stream, timeframe, year_slice_number, file_size_bytes, last_access_time "
     "FROM quotes_storage_lifetime ORDER BY last_access_time, year_slice_number, instrument, timeframe";
 
-// The columns of kSelectByAge.
-constexpr int kInstrumentColumn = 0;
-constexpr int kPriceStreamColumn = 1;
-constexpr int kTimeframeColumn = 2;
-constexpr int kSliceKeyColumn = 3;
-constexpr int kFileSizeColumn = 4;
-constexpr int kLastAccessTimeColumn = 5;
+/// The columns of kSelectByAge.
+namespace byAge {
+enum Column
+{
+    Instrument,
+    PriceStream,
+    Timeframe,
+    SliceKey,
+    FileSize,
+    LastAccessTime,
+};
+} // namespace byAge
 
 } // namespace
 
@@ -91,14 +96,14 @@ void LifetimeStorageTable::enumerateByAge(const PooledConnection& connection,
 {
     Statement select(connection, kSelectByAge);
     for (bool found = select.query(); found; found = select.next()) {
-        if (select.isNull(kInstrumentColumn) || select.isNull(kPriceStreamColumn) || select.isNull(kTimeframeColumn))
+        if (select.isNull(byAge::Instrument) || select.isNull(byAge::PriceStream) || select.isNull(byAge::Timeframe))
             continue;
-        if (!onRow({.instrument = select.getText(kInstrumentColumn),
-                    .priceStream = select.getText(kPriceStreamColumn),
-                    .timeframe = select.getText(kTimeframeColumn),
-                    .position = unpackSliceKey(select.getInt(kSliceKeyColumn)),
-                    .fileSize = select.getInt(kFileSizeColumn),
-                    .lastAccessTime = select.getDouble(kLastAccessTimeColumn)}))
+        if (!onRow({.instrument = select.getText(byAge::Instrument),
+                    .priceStream = select.getText(byAge::PriceStream),
+                    .timeframe = select.getText(byAge::Timeframe),
+                    .position = unpackSliceKey(select.getInt(byAge::SliceKey)),
+                    .fileSize = select.getInt(byAge::FileSize),
+                    .lastAccessTime = select.getDouble(byAge::LastAccessTime)}))
             return;
     }
 }

@@ -57,10 +57,15 @@ enum InstrumentColumn
     Id,
 };
 
-// The columns of kSelectTimeframes.
-constexpr int kTimeframeColumn = 0;
-constexpr int kStartDateColumn = 1;
-constexpr int kEndDateColumn = 2;
+/// The columns of kSelectTimeframes.
+namespace timeframes {
+enum Column
+{
+    Timeframe,
+    StartDate,
+    EndDate,
+};
+} // namespace timeframes
 
 InstrumentProperties readProperties(const Statement& row)
 {
@@ -72,8 +77,8 @@ TimeframesPtr readTimeframes(Statement& select, std::int64_t instrumentId, const
 {
     std::vector<TimeframeEntry> entries;
     for (bool row = select.query(instrumentId); row; row = select.next())
-        entries.push_back(
-            {select.getText(kTimeframeColumn), select.getDouble(kStartDateColumn), select.getDouble(kEndDateColumn)});
+        entries.push_back({select.getText(timeframes::Timeframe), select.getDouble(timeframes::StartDate),
+                           select.getDouble(timeframes::EndDate)});
     return modifier ? modifier->modify(std::move(entries)) : std::make_shared<Timeframes>(std::move(entries));
 }
 
