@@ -9,6 +9,9 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast
                     -Woverloaded-virtual)
 
+# Assertion texts and debug information name a file by its place in the tree, never by the folder it was built in.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 # Prices and dates must come out the same on every processor, so a*b+c is never fused.
 add_compile_options(-ffp-contract=off)
 

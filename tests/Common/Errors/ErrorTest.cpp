@@ -47,7 +47,8 @@ TEST(Error, AFailedAssertionNamesItsCaller)
 {
     EXPECT_NO_THROW(assertThat(true));
     EXPECT_THAT(errorOf([] { assertThat(false); })->getText(),
-                testing::MatchesRegex("Assert exception in function .+ in the file .*ErrorTest.cpp, line [0-9]+"));
+                testing::MatchesRegex(
+                    "Assert exception in function .+ in the file tests/Common/Errors/ErrorTest.cpp, line [0-9]+"));
 }
 
 TEST(Error, TheClientGetsOneReferenceAndOnlyWhenItAsks)
