@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Calendar/OleDate.h"
+#include "Common/Tasks/RunClaim.h"
 
 #include <ortivel/Modes.h>
 #include <ortivel/TThreadSafeAddRefImpl.h>
@@ -38,7 +39,7 @@ struct CandleModes
 
 /// The getters that prepare and receive tasks share.
 template <class Interface>
-class BarQueryTask : public TThreadSafeAddRefImpl<Interface>
+class BarQueryTask : public TThreadSafeAddRefImpl<Interface>, public RunClaim
 {
 public:
     const BarQuery& query() const { return query_; }

@@ -1,6 +1,8 @@
 #include "Facade/Ortivel2.h"
 
+#include "Common/Errors/Messages.h"
 #include "Common/Tasks/OwnTask.h"
+#include "Common/Tasks/RunClaim.h"
 #include "Facade/TaskLog.h"
 #include "Lifetime/PreDeleteSlicesOperation.h"
 
@@ -41,6 +43,15 @@ void dispatch(Task& task, const TaskLog& log, const Handler& handler)
     default:
         throwUnexpectedTask();
     }
+}
+
+/// Each component refuses a task that runs anywhere, but may first refuse it for a reason of its own facade, such as
+/// having no loader. A task that runs on another facade is told that it runs.
+void requireNotRunning(Task& task)
+{
+    const RunClaim* const claim = castTask<RunClaim>(task);
+    if (claim && claim->isHeld())
+        throw OrtivelException(formatTaskAlreadyStarted());
 }
 
 } // namespace
@@ -161,17 +172,20 @@ void Ortivel2::startTask(Task& task)
             removal,
             std::make_unique<PreDeleteSlicesOperation>(c.catalog->getLocalQuotesCatalogModifier(), *c.lifetime));
     };
-    dispatch(task, TaskLog(logger_, this, TaskLog::Action::Execute),
-             Overloaded{
-                 [&](IUpdateInstrumentsTask& update) { c.instrumentUpdater.run(update); },
-                 updateCatalog,
-                 [&](IPrepareQuotesTask& prepare) { c.prepare.prepareQuotes(prepare, getCandleModes()); },
-                 [&](IReceiveBarQuotesTask& bars) {
-                     c.bars.startTask(bars, {getCandleModes(), externalLoaderReceiveMode_});
-                 },
-                 remove,
-                 [&](IReceiveTickQuotesTask& ticks) { c.ticks.startTask(ticks); },
-             });
+    const Overloaded start{
+        [&](IUpdateInstrumentsTask& update) { c.instrumentUpdater.run(update); },
+        updateCatalog,
+        [&](IPrepareQuotesTask& prepare) { c.prepare.prepareQuotes(prepare, getCandleModes()); },
+        [&](IReceiveBarQuotesTask& bars) {
+            c.bars.startTask(bars, {getCandleModes(), externalLoaderReceiveMode_});
+        },
+        remove,
+        [&](IReceiveTickQuotesTask& ticks) { c.ticks.startTask(ticks); },
+    };
+    dispatch(task, TaskLog(logger_, this, TaskLog::Action::Execute), [&](auto& typed) {
+        requireNotRunning(typed);
+        start(typed);
+    });
 }
 
 void Ortivel2::stopTask(Task& task)

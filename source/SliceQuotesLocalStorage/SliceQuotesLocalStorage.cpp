@@ -94,12 +94,13 @@ void SliceQuotesLocalStorage::executeRemoveQuotes(IRemoveQuotesTask& task,
                                                   std::unique_ptr<IPreDeleteSlicesOperation> operation,
                                                   IGlobalLock& lock)
 {
-    requireOwnTask<RemoveQuotesTask>(task).markStarted();
+    RemoveQuotesTask& removal = requireOwnTask<RemoveQuotesTask>(task);
+    removal.markStarted();
 
     const char* const timeframe = getBaseTimeframe(requireBarPeriod(task.getTimeframe()).unit);
     const QuotesRemoveContext::Cache cache{dataPath_, lock, instruments_, sliceClasses_.requireSliceClass(timeframe),
                                            strategies_.get(timeframe)};
-    removals_.start(makeRef<QuotesRemoveContext>(task, cache, std::move(operation), logger_), threads_.launcher());
+    removals_.start(makeRef<QuotesRemoveContext>(removal, cache, std::move(operation), logger_), threads_.launcher());
 }
 
 SliceQuotesFile SliceQuotesLocalStorage::openForReading(const SlicePtr& slice) const

@@ -61,8 +61,9 @@ bool RunningTasks::isCalledFromTask() const
 void RunningTasks::add(const Ref<TaskRun>& run)
 {
     std::unique_lock lock(mutex_);
-    const bool isRunning =
-        std::ranges::any_of(runs_, [&](const auto& other) { return other->key_ == run->key_ && !other->hasEnded(); });
+    // The claim, not this list, tells whether the task runs: it may run on a component of another facade. A closed
+    // list takes nothing, so it never holds up a start elsewhere.
+    const bool isRunning = closed_ ? run->claim_.isHeld() : !run->claim_.take();
     if (isRunning || closed_) {
         // The text may come from the client's strings loader.
         lock.unlock();

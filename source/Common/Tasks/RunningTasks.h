@@ -21,7 +21,7 @@ public:
     ~RunningTasks() { cancelAll(); }
 
     /// Starts the run through the launcher. Throws OrtivelException, and no notice follows, when its task is already
-    /// running, when the launcher refuses, and after close().
+    /// running, here or on any other component, when the launcher refuses, and after close().
     void start(const Ref<TaskRun>& run, const Launcher& launch);
 
     /// The same, beginning the work on this thread. What that throws is thrown from here, and no notice follows.

@@ -4,8 +4,9 @@
 
 namespace ortivel {
 
-TaskRun::TaskRun(Task& task, Ref<IAddRef> callback, LoggerDecorator& logger, OwnCancel ownCancel)
-    : key_(&task), task_(retain(&task)), callback_(std::move(callback)), logger_(logger), ownCancel_(ownCancel)
+TaskRun::TaskRun(Task& task, RunClaim& claim, Ref<IAddRef> callback, LoggerDecorator& logger, OwnCancel ownCancel)
+    : key_(&task), task_(retain(&task)), claim_(claim), callback_(std::move(callback)), logger_(logger),
+      ownCancel_(ownCancel)
 {}
 
 void TaskRun::settle() noexcept
@@ -27,6 +28,8 @@ bool TaskRun::giveNotice(Notice&& notice) noexcept
 {
     if (ended_.exchange(true))
         return false;
+    // As the component would, every other accepts the task again from here on, also inside this notice.
+    claim_.giveBack();
     if (callback_)
         shielded(notice);
     settle();

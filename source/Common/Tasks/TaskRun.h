@@ -2,6 +2,7 @@
 
 #include "Common/Errors/Error.h"
 #include "Common/Logging/LoggerDecorator.h"
+#include "Common/Tasks/RunClaim.h"
 #include "Common/Tasks/WinOperationThreadObserver.h"
 #include "Common/Timeouts/OperationTimeoutController.h"
 #include "Platform/Toolkit/IRunnable.h"
@@ -34,7 +35,8 @@ public:
 
     bool isCanceled() const { return cancellation_.isCancelled(); }
 
-    /// Whether the end notice has been claimed; no other callback may begin after that.
+    /// Whether the end notice has been claimed; no other callback may begin after that, and the task may be started
+    /// again.
     bool hasEnded() const { return ended_; }
 
     /// Marks a thread that is not the run's own, such as the HTTP layer's or the loader's, as working for it.
@@ -56,8 +58,8 @@ protected:
         ReportedAtEnd,
     };
 
-    /// Holds the task and its callback, which may be null, until the end notice has returned.
-    TaskRun(Task& task, Ref<IAddRef> callback, LoggerDecorator& logger, OwnCancel ownCancel);
+    /// Holds the task and its callback, which may be null, until the end notice has returned. `claim` is the task's.
+    TaskRun(Task& task, RunClaim& claim, Ref<IAddRef> callback, LoggerDecorator& logger, OwnCancel ownCancel);
 
     /// The work, or its start.
     virtual void execute() = 0;
@@ -128,6 +130,8 @@ private:
     /// Only an identity: the task may be gone when the run has ended.
     const Task* const key_;
     Ref<Task> task_;
+    /// Part of the task, and so only while task_ holds it.
+    RunClaim& claim_;
     Ref<IAddRef> callback_;
     LoggerDecorator& logger_;
     const OwnCancel ownCancel_;
@@ -143,7 +147,8 @@ private:
     Event finished_;
 };
 
-/// A run that knows the types of its task and its callback. Neither may be used after the end.
+/// A run that knows the types of its task and its callback. Neither may be used after the end. TaskT is one of the
+/// library's tasks, which carry their RunClaim.
 template <class TaskT, class CallbackT>
 class TypedTaskRun : public TaskRun
 {
@@ -153,7 +158,7 @@ protected:
     {}
 
     TypedTaskRun(TaskT& task, const Ref<CallbackT>& callback, LoggerDecorator& logger, OwnCancel ownCancel)
-        : TaskRun(task, callback, logger, ownCancel), typedTask_(task), typedCallback_(callback.get())
+        : TaskRun(task, task, callback, logger, ownCancel), typedTask_(task), typedCallback_(callback.get())
     {}
 
     TaskT& task() const { return typedTask_; }

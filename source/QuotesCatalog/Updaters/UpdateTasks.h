@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Counting/Ref.h"
+#include "Common/Tasks/RunClaim.h"
 
 #include <ortivel/IUpdateInstrumentsTask.h>
 #include <ortivel/IUpdateQuotesCatalogTask.h>
@@ -12,7 +13,7 @@ namespace ortivel {
 
 // Both tasks never change, and hold no reference on their callback, which may be null.
 
-class InstrumentCatalogUpdaterTask final : public TThreadSafeAddRefImpl<IUpdateInstrumentsTask>
+class InstrumentCatalogUpdaterTask final : public TThreadSafeAddRefImpl<IUpdateInstrumentsTask>, public RunClaim
 {
 public:
     explicit InstrumentCatalogUpdaterTask(IUpdateInstrumentsCallback* callback) : callback_(callback) {}
@@ -24,7 +25,7 @@ private:
     IUpdateInstrumentsCallback* const callback_;
 };
 
-class UpdateQuotesCatalogTask final : public TThreadSafeAddRefImpl<IUpdateQuotesCatalogTask2>
+class UpdateQuotesCatalogTask final : public TThreadSafeAddRefImpl<IUpdateQuotesCatalogTask2>, public RunClaim
 {
 public:
     UpdateQuotesCatalogTask(std::string instrument, std::string priceStream, std::string timeframe,

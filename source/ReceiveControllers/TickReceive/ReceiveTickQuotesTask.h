@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Tasks/RunClaim.h"
 #include "ReceiveControllers/ExternalLoader/LoadQuotesRequests.h"
 
 #include <ortivel/IReceiveTickQuotesTask.h>
@@ -7,7 +8,7 @@
 namespace ortivel {
 
 /// It never changes, and holds no reference on its callback, which may be null.
-class ReceiveTickQuotesTask final : public TThreadSafeAddRefImpl<IReceiveTickQuotesTask>
+class ReceiveTickQuotesTask final : public TThreadSafeAddRefImpl<IReceiveTickQuotesTask>, public RunClaim
 {
 public:
     ReceiveTickQuotesTask(LoadRange range, IReceiveTickQuotesCallback* callback)

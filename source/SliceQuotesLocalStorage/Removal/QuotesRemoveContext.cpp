@@ -7,7 +7,7 @@
 
 namespace ortivel {
 
-QuotesRemoveContext::QuotesRemoveContext(IRemoveQuotesTask& task, const Cache& cache,
+QuotesRemoveContext::QuotesRemoveContext(RemoveQuotesTask& task, const Cache& cache,
                                          std::unique_ptr<IPreDeleteSlicesOperation> preDelete, LoggerDecorator& logger)
     : SteppedTaskRun(task, "IRemoveQuotesCallback", logger, OwnCancel::ReportedAtOnce), cache_(cache),
       preDelete_(std::move(preDelete))

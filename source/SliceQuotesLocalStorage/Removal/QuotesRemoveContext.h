@@ -5,13 +5,14 @@
 #include "QuotesCatalog/IInstrumentCatalog.h"
 #include "SliceQuotesLocalStorage/FileLocationStrategy/ISliceFileLocationStrategy.h"
 #include "SliceQuotesLocalStorage/IQuotesLocalStorageFacade.h"
+#include "SliceQuotesLocalStorage/Removal/RemoveQuotesTask.h"
 #include "Slices/ISliceClass.h"
 
 namespace ortivel {
 
 /// One run of a remove task. Under the cache's write lock it deletes the history files of each year in every price
 /// stream, and reports one step for each year. The first failure ends it.
-class QuotesRemoveContext final : public SteppedTaskRun<IRemoveQuotesTask, IRemoveQuotesCallback>
+class QuotesRemoveContext final : public SteppedTaskRun<RemoveQuotesTask, IRemoveQuotesCallback>
 {
 public:
     /// What the run works on. All of it outlives the run's end.
@@ -27,7 +28,7 @@ public:
         const ISliceFileLocationStrategy& strategy;
     };
 
-    QuotesRemoveContext(IRemoveQuotesTask& task, const Cache& cache,
+    QuotesRemoveContext(RemoveQuotesTask& task, const Cache& cache,
                         std::unique_ptr<IPreDeleteSlicesOperation> preDelete, LoggerDecorator& logger);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/Tasks/RunClaim.h"
+
 #include <ortivel/IRemoveQuotesTask.h>
 #include <ortivel/TThreadSafeAddRefImpl.h>
 
@@ -10,7 +12,7 @@
 namespace ortivel {
 
 /// Safe from any thread.
-class RemoveQuotesTask final : public TThreadSafeAddRefImpl<IRemoveQuotesTask>
+class RemoveQuotesTask final : public TThreadSafeAddRefImpl<IRemoveQuotesTask>, public RunClaim
 {
 public:
     /// The callback may be null. No reference is taken on it.

@@ -18,7 +18,7 @@ using test::failsWith;
 using testing::AnyOf;
 
 /// A task that is its own callback, and notes what it hears. It lives on the stack.
-class Client final : public TThreadSafeAddRefImpl<Task>
+class Client final : public TThreadSafeAddRefImpl<Task>, public RunClaim
 {
 public:
     ~Client() override { EXPECT_EQ(addRef(), 2) << "a run still holds the task or its callback"; }
@@ -199,13 +199,62 @@ TEST_F(Tasks, ACancelThatOvertakesARefusedLaunchMakesItAStart)
     EXPECT_EQ(client_.heard(), "canceled");
 }
 
-TEST_F(Tasks, ARunningTaskIsNotStartedTwice)
+TEST_F(Tasks, ARunningTaskIsRefusedByEveryComponentUntilItsEndNotice)
 {
+    RunningTasks elsewhere;
     running_.startHere(makeRun(client_, finishWhenInterrupted));
-    EXPECT_THAT([&] { running_.startHere(makeRun(client_, twoSteps)); },
-                failsWith(formatTaskAlreadyStarted(), ErrorCode::General));
+    for (RunningTasks* tasks : {&running_, &elsewhere}) {
+        EXPECT_THAT([&] { tasks->startHere(makeRun(client_, twoSteps)); },
+                    failsWith(formatTaskAlreadyStarted(), ErrorCode::General));
+    }
+    elsewhere.cancel(client_);
+    EXPECT_EQ(client_.heard(), "") << "where a task does not run, its cancel is ignored";
+
+    client_.onEnd = [&, ends = 0]() mutable {
+        if (++ends == 1)
+            elsewhere.startHere(makeRun(client_, twoSteps));
+    };
     running_.cancel(client_);
-    EXPECT_EQ(client_.heard(), "canceled");
+    EXPECT_EQ(client_.heard(), "canceled, step, step, completed");
+}
+
+TEST_F(Tasks, StartsOnTwoComponentsRaceToOneRunAtATime)
+{
+    constexpr int kRuns = 200;
+    std::atomic<int> inSteps = 0;
+    std::atomic<bool> overlapped = false;
+    client_.onStep = [&] {
+        if (++inSteps > 1)
+            overlapped = true;
+        std::this_thread::yield();
+        --inSteps;
+    };
+    std::atomic<int> started = 0;
+    RunningTasks elsewhere;
+    const auto startAgainAndAgain = [&](RunningTasks& tasks) {
+        while (started < kRuns) {
+            try {
+                tasks.start(makeRun(client_, twoSteps), threads_.launcher());
+                ++started;
+            } catch (const OrtivelException&) {
+            }
+        }
+    };
+    {
+        const std::jthread racers[] = {std::jthread(startAgainAndAgain, std::ref(running_)),
+                                       std::jthread(startAgainAndAgain, std::ref(elsewhere))};
+    }
+    running_.cancelAll();
+    elsewhere.cancelAll();
+
+    const std::string heard = client_.heard();
+    int ends = 0;
+    for (const std::string_view end : {"completed", "canceled"}) {
+        for (std::size_t at = heard.find(end); at != std::string::npos; at = heard.find(end, at + 1))
+            ++ends;
+    }
+    EXPECT_EQ(ends, started);
+    EXPECT_FALSE(overlapped) << "two runs of the task reported steps at once";
 }
 
 TEST_F(Tasks, AQueuedTaskIsCancelledWithoutWaitingForAThreadAndTeardownEndsTheRest)
