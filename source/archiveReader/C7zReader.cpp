@@ -116,6 +116,8 @@ private:
     const std::unique_ptr<archive, int (*)(archive*)> archive_;
 };
 
+C7zReader::C7zReader() : C7zReader([] { return std::make_unique<WinFile>(); }) {}
+
 bool C7zReader::extract(const std::string& archivePath, const std::string& outputFolder)
 {
     try {
@@ -165,15 +167,17 @@ void C7zReader::extractFile(Input& input, const Entry& entry, const std::string&
 {
     if (!createFolder(getFileDirectory(path)))
         return;
-    WinFile file;
-    if (file.create(path, ShareMode::DenyNone) != BinaryFileOpenResult::Opened)
+    const std::unique_ptr<IBinaryFile> file = outputFiles_();
+    if (file->create(path, ShareMode::DenyNone) != BinaryFileOpenResult::Opened)
         return onOutputError("can not open output file");
 
     while (const std::optional<std::string_view> block = input.nextBlock()) {
-        if (file.write(block->data(), block->size()) != std::ssize(*block))
+        if (file->write(block->data(), block->size()) != std::ssize(*block))
             return onOutputError("can not write output file");
     }
-    file.close();
+    // Some file systems report a failed write only here, and the text would be cut short.
+    if (!file->close())
+        return onOutputError("can not close output file");
     if (callback_)
         callback_->onFileExtracted(entry.name);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Common/Files/IBinaryFile.h"
 #include "archiveReader/IArchiveReader.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace ortivel::archiveReader {
 
@@ -14,6 +18,13 @@ public:
     static constexpr std::uint64_t kMaxUnpackedSize = 64 << 20;
     static constexpr std::size_t kMaxEntries = 256;
     static constexpr std::size_t kMaxNameLength = 260;
+
+    /// Makes a closed file for each entry to be written into.
+    using OutputFiles = std::function<std::unique_ptr<IBinaryFile>()>;
+
+    /// Writes to files on disk.
+    C7zReader();
+    explicit C7zReader(OutputFiles outputFiles) : outputFiles_(std::move(outputFiles)) {}
 
     void setCallback(IArchiveReaderCallback* callback) override { callback_ = callback; }
     IArchiveReaderCallback* getCallback() const override { return callback_; }
@@ -37,6 +48,7 @@ private:
     /// Ends the extraction, unless the callback wants to go on.
     void onOutputError(const char* text);
 
+    OutputFiles outputFiles_;
     IArchiveReaderCallback* callback_ = nullptr;
     std::string errorText_;
     bool failed_ = false;

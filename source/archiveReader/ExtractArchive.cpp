@@ -39,11 +39,18 @@ std::string findExtractedFile(const std::string& folder)
 
 ExtractedFile extractArchive(const std::string& tempDir, const std::string& archivePath)
 {
+    archiveReader::C7zReader reader;
+    return extractArchive(tempDir, archivePath, reader);
+}
+
+ExtractedFile extractArchive(const std::string& tempDir, const std::string& archivePath,
+                             archiveReader::IArchiveReader& reader)
+{
     if (archivePath.empty())
         throw OrtivelException(formatArchiveHasEmptyFileName());
 
     TemporaryPath folder = createExtractionFolder(tempDir, archivePath);
-    if (!archiveReader::C7zReader().extract(archivePath, folder.path()))
+    if (!reader.extract(archivePath, folder.path()))
         throw OrtivelException("");
     std::string path = findExtractedFile(folder.path());
     return {std::move(folder), std::move(path)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archiveReader/IArchiveReader.h"
 #include "archiveReader/TemporaryPath.h"
 
 #include <string>
@@ -17,5 +18,9 @@ struct ExtractedFile
 /// returns the first file at its top level. Throws OrtivelException, and leaves no folder, when there is none; the text
 /// is empty when the archive itself is at fault.
 ExtractedFile extractArchive(const std::string& tempDir, const std::string& archivePath);
+
+/// The same through a reader of one's own, which has no callback.
+ExtractedFile extractArchive(const std::string& tempDir, const std::string& archivePath,
+                             archiveReader::IArchiveReader& reader);
 
 } // namespace ortivel

@@ -1,6 +1,7 @@
 #include "archiveReader/ExtractArchive.h"
 
 #include "Common/Errors/OrtivelException.h"
+#include "Common/Files/WinFile.h"
 #include "archiveReader/C7zReader.h"
 #include "support/Dates.h"
 #include "support/PriceArchive.h"
@@ -29,13 +30,15 @@ class ExtractArchive : public testing::Test
 {
 protected:
     /// The content of the extracted file, or "failed: " and the text. Either way only the archive may be left.
-    std::string extract(const std::string& bytes)
+    std::string extract(const std::string& bytes, archiveReader::IArchiveReader* reader = nullptr)
     {
         writeFile(archive, bytes);
         const std::vector<std::string> before = listing();
         std::string outcome;
         try {
-            outcome = readFile(extractArchive(folder / "cache", archive).path);
+            const ExtractedFile extracted =
+                reader ? extractArchive(folder / "cache", archive, *reader) : extractArchive(folder / "cache", archive);
+            outcome = readFile(extracted.path);
         } catch (const OrtivelException& error) {
             outcome = std::string("failed: ") + error.what();
         }
@@ -204,6 +207,40 @@ TEST_F(ExtractArchive, APartlyWrittenFileIsNoResult)
     const std::string outcome = extract(bytes);
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(outcome, kArchiveRefused);
+}
+
+/// A file on a file system that reports a failed write only when the file is closed, as one over a network or with a
+/// quota may.
+class FailsOnClose final : public WinFile
+{
+public:
+    bool close() override
+    {
+        WinFile::close();
+        return false;
+    }
+};
+
+TEST_F(ExtractArchive, AFileThatCannotBeClosedIsNoResult)
+{
+    C7zReader reader([] { return std::make_unique<FailsOnClose>(); });
+    const std::string bytes = pack7z({{"bars.csv", text}});
+    EXPECT_EQ(extract(bytes, &reader), kArchiveRefused);
+
+    struct Callback : archiveReader::IArchiveReaderCallback
+    {
+        void onFileExtracted(const std::string& name) override { events.push_back(name); }
+        bool onError(const std::string& error) override
+        {
+            events.push_back(error);
+            return true;
+        }
+        std::vector<std::string> events;
+    } callback;
+    reader.setCallback(&callback);
+    EXPECT_FALSE(reader.extract(archive, folder / "out"));
+    EXPECT_THAT(callback.events, ElementsAre("can not close output file"));
+    EXPECT_EQ(reader.getErrorText(), "can not close output file");
 }
 
 TEST_F(ExtractArchive, AReadersCallbackChoosesFilesAndHearsOfErrors)

@@ -56,9 +56,13 @@ public:
     /// Closes what was open first. FileAccess::ReadWrite creates a missing file, but no folder.
     virtual BinaryFileOpenResult open(const std::string& path, FileAccess access, ShareMode shareMode) = 0;
 
-    virtual void close() = 0;
+    /// False when the system reports a failure on closing, such as of writes that it had deferred until then, and
+    /// getLastError() tells the cause; a success leaves the last error alone. The file is closed either way, and
+    /// closing a closed file succeeds.
+    virtual bool close() = 0;
 
-    /// The outcome of the last create, open, seek, read, write or remove. A failed create or open gives Other.
+    /// The outcome of the last create, open, seek, read, write or remove, or of a failed close. A failed create or
+    /// open gives Other.
     virtual BinaryFileError getLastError() const = 0;
 
     /// The system's error number behind getLastError(), or 0.

@@ -113,6 +113,21 @@ bool WinFile::remove()
     return attempt(unlink) != kFailed;
 }
 
+bool WinFile::close()
+{
+    if (!file_)
+        return true;
+    try {
+        file_->close();
+        file_.reset();
+        return true;
+    } catch (const std::system_error& e) {
+        file_.reset();
+        setError(classify(e.code().value()), e.code().value());
+        return false;
+    }
+}
+
 BinaryFileOpenResult WinFile::failOpening(int systemError)
 {
     close();

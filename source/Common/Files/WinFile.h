@@ -7,12 +7,12 @@
 namespace ortivel {
 
 /// A file on disk. It starts closed.
-class WinFile final : public IBinaryFile
+class WinFile : public IBinaryFile
 {
 public:
     BinaryFileOpenResult create(const std::string& path, ShareMode shareMode) override;
     BinaryFileOpenResult open(const std::string& path, FileAccess access, ShareMode shareMode) override;
-    void close() override { file_.reset(); }
+    bool close() override;
     BinaryFileError getLastError() const override { return lastError_; }
     int getLastSystemError() const override { return lastSystemError_; }
     std::int64_t seek(std::int64_t offset, SeekOrigin origin) override;

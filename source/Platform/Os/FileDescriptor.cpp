@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace ortivel {
 namespace {
@@ -39,11 +40,26 @@ FileDescriptor::FileDescriptor(const std::string& path, int flags) : descriptor_
 
 FileDescriptor::~FileDescriptor()
 {
+    release();
+}
+
+void FileDescriptor::close()
+{
+    if (const int error = release())
+        throwSystemError(error);
+}
+
+int FileDescriptor::release() noexcept
+{
+    if (descriptor_ < 0)
+        return 0;
     // Closing would not free the locks while a child that the host has forked still has a copy of the descriptor.
     LockRange everything = lockRange(ByteLock::None, 0, kToTheEnd);
     if (mayHoldLocks_)
         fcntl(descriptor_, F_OFD_SETLK, &everything);
-    close(descriptor_);
+    // Not retried: the descriptor is gone even when the call was interrupted, and its number may be another's by now.
+    const int result = ::close(std::exchange(descriptor_, -1));
+    return result == 0 ? 0 : errno;
 }
 
 FileStatus FileDescriptor::status() const

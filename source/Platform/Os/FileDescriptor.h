@@ -53,8 +53,15 @@ public:
 
     bool isLockedByOthers(int byte) const;
 
+    /// Gives up the locks and the descriptor now. Throws when the system reports a failure, such as of writes that it
+    /// had deferred until the close; the descriptor is closed all the same. Nothing but the destructor may follow.
+    void close();
+
 private:
-    const int descriptor_;
+    /// The error number of closing, or 0.
+    int release() noexcept;
+
+    int descriptor_;
     bool mayHoldLocks_ = false;
 };
 

@@ -43,6 +43,10 @@ public:
     /// Goes on after a partial write, so that the cause of one is thrown.
     std::size_t write(std::int64_t offset, const void* buffer, std::size_t count);
 
+    /// Closes the file now, and throws what the system reports, such as a failure of writes that it had deferred. The
+    /// file is closed either way, and nothing but the destructor may follow.
+    void close() { file_->close(); }
+
     /// Unlinks the path if it still names this file. Fails with EACCES while another opener may write the file.
     void remove();
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <barrier>
+#include <filesystem>
 #include <thread>
 
 namespace ortivel::test {
@@ -152,6 +154,26 @@ TEST_F(WinFileTest, ClosingLetsGoEvenWhenTheHostHasForked)
     EXPECT_EQ(file.create(path, DenyReadWrite), Opened);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+}
+
+TEST_F(WinFileTest, ClosingTellsOfAFailureAndClosesAllTheSame)
+{
+    EXPECT_TRUE(file.close()) << "when closed already";
+    ASSERT_EQ(file.create(path, DenyReadWrite), Opened);
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(file.getPath(), "");
+
+    // What a network file system might report of a deferred write, this one reports of a descriptor that is gone.
+    ASSERT_EQ(file.create(path, DenyReadWrite), Opened);
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+        if (std::filesystem::equivalent(descriptor.path(), path))
+            ::close(std::stoi(descriptor.path().filename()));
+    }
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(file.getLastError(), Error::BadDescriptor);
+    EXPECT_EQ(file.getLastSystemError(), EBADF);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.create(path, DenyReadWrite), Opened);
 }
 
 TEST_F(WinFileTest, NoReaderGetsBetweenCreatingAndClaiming)
