@@ -209,6 +209,32 @@ TEST_F(ExtractArchive, APartlyWrittenFileIsNoResult)
     EXPECT_EQ(outcome, kArchiveRefused);
 }
 
+/// Notes the names of the files extracted and the texts of errors, and declines files named "unwanted".
+class Callback final : public archiveReader::IArchiveReaderCallback
+{
+public:
+    enum OnError : bool
+    {
+        GoesOn = false,
+        Stops = true,
+    };
+
+    explicit Callback(OnError onError) : onError_(onError) {}
+
+    bool acceptFile(const std::string& name, std::uint64_t) override { return name != "unwanted"; }
+    void onFileExtracted(const std::string& name) override { events.push_back(name); }
+    bool onError(const std::string& error) override
+    {
+        events.push_back(error);
+        return onError_;
+    }
+
+    std::vector<std::string> events;
+
+private:
+    const OnError onError_;
+};
+
 /// A file on a file system that reports a failed write only when the file is closed, as one over a network or with a
 /// quota may.
 class FailsOnClose final : public WinFile
@@ -227,16 +253,7 @@ TEST_F(ExtractArchive, AFileThatCannotBeClosedIsNoResult)
     const std::string bytes = pack7z({{"bars.csv", text}});
     EXPECT_EQ(extract(bytes, &reader), kArchiveRefused);
 
-    struct Callback : archiveReader::IArchiveReaderCallback
-    {
-        void onFileExtracted(const std::string& name) override { events.push_back(name); }
-        bool onError(const std::string& error) override
-        {
-            events.push_back(error);
-            return true;
-        }
-        std::vector<std::string> events;
-    } callback;
+    Callback callback(Callback::Stops);
     reader.setCallback(&callback);
     EXPECT_FALSE(reader.extract(archive, folder / "out"));
     EXPECT_THAT(callback.events, ElementsAre("can not close output file"));
@@ -245,17 +262,7 @@ TEST_F(ExtractArchive, AFileThatCannotBeClosedIsNoResult)
 
 TEST_F(ExtractArchive, AReadersCallbackChoosesFilesAndHearsOfErrors)
 {
-    struct Callback : archiveReader::IArchiveReaderCallback
-    {
-        bool acceptFile(const std::string& name, std::uint64_t) override { return name != "unwanted"; }
-        void onFileExtracted(const std::string& name) override { events.push_back(name); }
-        bool onError(const std::string& error) override
-        {
-            events.push_back(error);
-            return false;
-        }
-        std::vector<std::string> events;
-    } callback;
+    Callback callback(Callback::GoesOn);
     C7zReader reader;
     reader.setCallback(&callback);
 

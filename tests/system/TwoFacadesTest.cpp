@@ -116,5 +116,24 @@ TEST_F(TwoFacades, ATaskThatRunsOnOneIsRefusedByTheOtherAndMayRunThereOnceItHasE
     expectInStep();
 }
 
+TEST_F(TwoFacades, ReleasingTheFacadeThatRunsATaskLetsTheOtherRunIt)
+{
+    std::optional<Client> first(open());
+    const Client second = open();
+    server.misbehave(PriceArchive::quotesCatalogPath(kInstrument, kStream), Fault::silence());
+    server.clearRequests();
+    Recorder recorder;
+    const Held<Task> task = first->createUpdate(&recorder);
+    ASSERT_TRUE((*first)->executeTask(task.get(), nullptr));
+    ASSERT_TRUE(server.waitForRequest());
+
+    first.reset();
+    EXPECT_EQ(recorder.report().ends, std::vector{End::Canceled});
+    server.behave();
+    ASSERT_TRUE(second->executeTask(task.get(), nullptr));
+    const Report report = recorder.waitUntil([](const Report& seen) { return seen.ends.size() == 2; });
+    EXPECT_EQ(report.ends, (std::vector{End::Canceled, End::Completed}));
+}
+
 } // namespace
 } // namespace ortivel::test
